@@ -1,0 +1,16 @@
+#pragma once
+// The proxy core's entry points, with C linkage so the desktop host can call them.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Serves the account's proxies and the control API on `port`; returns after Close().
+// `user` and `password` are UTF-8 octets that need not be NUL-terminated.
+void Start(const char* user, std::size_t user_len, const char* password, std::size_t password_len,
+           std::int64_t port);
+
+// Stops the control API so that a pending Start() returns; proxy ports keep serving.
+void Close();
+}
