@@ -4,12 +4,15 @@
 // to the daily log file (Info, Error) and, with debug output on, to standard error.
 // Use the LOG_* macros so the line names its caller.
 
+#include <exception>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
+#include "logging/local_time.h"
 #include "util/error.h"
 
 namespace qor::logging {
@@ -20,10 +23,16 @@ enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3, Fatal = 4 };
 std::string_view LevelName(Level level);
 
 // Builds the file writer (program's logs directory, gzip, 30 days) and stores the debug flag.
+// When that directory cannot be written (a system-wide install), the per-user state directory
+// $XDG_STATE_HOME (else ~/.local/state) + "/QorManager/logs" takes its place.
 void Setup(bool debug);
+// The same with the log directory and the clock given, so tests can place files and move time.
+void Setup(bool debug, std::string dir, Clock clock);
 
-// One call = one line. `values` are already in their text form (see ToText).
-void Write(Level level, const std::source_location& caller, const std::vector<std::string>& values);
+// One call = one line. `values` are already in their text form (see ToText). Before any Setup,
+// lines go to standard error only. Never throws: logging must not break its caller.
+void Write(Level level, const std::source_location& caller,
+           const std::vector<std::string>& values) noexcept;
 
 // Default text form of a logged value: texts as they are, numbers in decimal, errors by their
 // text, null as <nil>, lists as their elements in brackets separated by blanks.
@@ -32,12 +41,18 @@ inline std::string ToText(const std::string& s) { return s; }
 inline std::string ToText(const char* s) { return s ? std::string(s) : std::string("<nil>"); }
 inline std::string ToText(std::nullptr_t) { return "<nil>"; }
 inline std::string ToText(const Error& e) { return e ? e.Text() : std::string("<nil>"); }
+inline std::string ToText(const std::error_code& e) { return e ? e.message() : std::string("<nil>"); }
+inline std::string ToText(const std::exception& e) { return e.what(); }
 inline std::string ToText(bool b) { return b ? "true" : "false"; }
 template <class T>
-  requires std::is_arithmetic_v<T>
+  requires std::is_integral_v<T>
 std::string ToText(T v) {
   return std::to_string(v);
 }
+// Shortest text that reads back as the same number: 1.5, 100000, 1e+06, 1.25e-05, NaN, +Inf.
+std::string ToText(float v);
+std::string ToText(double v);
+std::string ToText(long double v);
 template <class T>
 std::string ToText(const std::vector<T>& list) {
   std::string out = "[";
