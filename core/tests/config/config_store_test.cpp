@@ -1,9 +1,11 @@
 #include "config/config_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +114,7 @@ TEST_F(ConfigStoreTest, UnusableUserNameKeepsThePreviousPath) {
 
 TEST_F(ConfigStoreTest, SaveThenReadGivesTheSameConfigWithoutCredentials) {
   ASSERT_FALSE(SetConfigPath("alice"));
+  ASSERT_FALSE(ReadConfigList().err);
   Config config = DefaultConfig();
   config.contact.Proxies.push_back(SampleItem());
   ItemConfig opened = SampleItem();
@@ -137,6 +140,7 @@ TEST_F(ConfigStoreTest, SaveThenReadGivesTheSameConfigWithoutCredentials) {
 
 TEST_F(ConfigStoreTest, SavedItemKeepsFieldOrder) {
   ASSERT_FALSE(SetConfigPath("alice"));
+  ASSERT_FALSE(ReadConfigList().err);
   Config config = DefaultConfig();
   config.contact.Proxies.push_back(SampleItem());
   ASSERT_FALSE(SaveConfigList(config));
@@ -151,14 +155,23 @@ TEST_F(ConfigStoreTest, SavedItemKeepsFieldOrder) {
 TEST_F(ConfigStoreTest, FailedSaveLeavesThePreviousFileWhole) {
   ASSERT_FALSE(SetConfigPath("alice"));
   ASSERT_FALSE(ReadConfigList().err);
-  ::chmod((dir_ / "config" / "alice").c_str(), 0500);  // no new files in the directory
   Config config = DefaultConfig();
-  config.contact.Proxies.push_back(SampleItem());
+  for (int i = 0; i < 50; ++i) config.contact.Proxies.push_back(SampleItem());
+
+  // A file size limit makes the write fail part-way, for root too.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 512;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const Error err = SaveConfigList(config);
-  ::chmod((dir_ / "config" / "alice").c_str(), 0700);
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
   EXPECT_TRUE(err);
   EXPECT_EQ(ReadFile(FileOf("alice")), kDefaultConfigText);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "config" / "alice"), fs::directory_iterator()), 1)
+      << "the temporary file is removed";
 }
 
 TEST_F(ConfigStoreTest, InvalidFilesFailToLoad) {

@@ -1,0 +1,30 @@
+#pragma once
+// The local control API: GET routes on 0.0.0.0:<port>, served until CloseHttpServer().
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tunnel/interface.h"
+
+namespace qor::Api {
+
+struct Route {
+  std::string path;
+  httplib::Server::Handler handler;
+};
+
+// Serves `routes` (GET only) with the CORS front handler; blocks until CloseHttpServer().
+// A port that cannot be bound ends the process with "Started failed:" and status 1.
+void StartHttpServer(std::int64_t port, std::shared_ptr<CommonTcp::Interface> proxy, const std::vector<Route>& routes);
+
+// Stops a running server so StartHttpServer returns; an error, if any, goes to standard output.
+void CloseHttpServer();
+
+// The proxy that the running server's handlers act on.
+std::shared_ptr<CommonTcp::Interface> CurrentProxy();
+
+}  // namespace qor::Api

@@ -1,0 +1,60 @@
+#include "config/core_state.h"
+
+#include <algorithm>
+
+namespace qor::server {
+
+void UsedPortList::Add(std::int64_t port) {
+  std::lock_guard lock(mu_);
+  ports_.push_back(port);
+}
+
+void UsedPortList::Remove(const std::vector<std::int64_t>& ports) {
+  std::lock_guard lock(mu_);
+  for (const std::int64_t port : ports) {
+    const auto it = std::find(ports_.begin(), ports_.end(), port);
+    if (it != ports_.end()) ports_.erase(it);
+  }
+}
+
+bool UsedPortList::Contains(std::int64_t port) const {
+  std::lock_guard lock(mu_);
+  return std::find(ports_.begin(), ports_.end(), port) != ports_.end();
+}
+
+std::vector<std::int64_t> UsedPortList::Snapshot() const {
+  std::lock_guard lock(mu_);
+  return ports_;
+}
+
+void UsedPortList::Clear() {
+  std::lock_guard lock(mu_);
+  ports_.clear();
+}
+
+CoreState& CoreState::Get() {
+  static CoreState state;
+  return state;
+}
+
+void CoreState::SetAccount(Account account) {
+  std::lock_guard lock(account_mu_);
+  account_ = std::move(account);
+}
+
+Account CoreState::GetAccount() const {
+  std::lock_guard lock(account_mu_);
+  return account_;
+}
+
+Proxy::Config CoreState::ConfigSnapshot() const {
+  std::lock_guard lock(config_mu_);
+  return config_;
+}
+
+void CoreState::SetConfig(Proxy::Config config) {
+  std::lock_guard lock(config_mu_);
+  config_ = std::move(config);
+}
+
+}  // namespace qor::server

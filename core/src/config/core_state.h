@@ -1,0 +1,66 @@
+#pragma once
+// The core's process-wide state: the signed-in account, the API port, the current configuration
+// and the used-port list. Each has its own guard; none is held while calling out.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+
+namespace qor::server {
+
+struct Account {
+  std::string name;
+  std::string password;
+};
+
+// Ports taken by proxies; a port may appear more than once.
+class UsedPortList {
+ public:
+  void Add(std::int64_t port);
+  // Removes one occurrence of each given port.
+  void Remove(const std::vector<std::int64_t>& ports);
+  bool Contains(std::int64_t port) const;
+  std::vector<std::int64_t> Snapshot() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::int64_t> ports_;
+};
+
+class CoreState {
+ public:
+  static CoreState& Get();
+
+  void SetAccount(Account account);
+  Account GetAccount() const;
+
+  void SetApiPort(std::int64_t port) { api_port_.store(port); }
+  std::int64_t ApiPort() const { return api_port_.load(); }
+
+  // Runs `change(config)` under the configuration lock and returns what it returns.
+  template <class Change>
+  decltype(auto) WithConfig(Change&& change) {
+    std::lock_guard lock(config_mu_);
+    return std::forward<Change>(change)(config_);
+  }
+  Proxy::Config ConfigSnapshot() const;
+  void SetConfig(Proxy::Config config);
+
+  UsedPortList& UsedPorts() { return used_ports_; }
+
+ private:
+  mutable std::mutex account_mu_;
+  Account account_;
+  std::atomic<std::int64_t> api_port_{0};
+  mutable std::mutex config_mu_;
+  Proxy::Config config_;
+  UsedPortList used_ports_;
+};
+
+}  // namespace qor::server

@@ -1,0 +1,32 @@
+#pragma once
+// What the lifecycle and the control API see of the tunnelling proxy.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+#include "listener/manager.h"
+#include "util/error.h"
+
+namespace qor::CommonTcp {
+
+struct AddProxyResult {
+  Error err;
+  std::vector<std::int64_t> failed_ports;
+};
+
+class Interface {
+ public:
+  virtual ~Interface() = default;
+  // Opens item's ports on every interface; appends the opened ones to item.OpenPorts.
+  virtual AddProxyResult AddProxy(std::int64_t index, Proxy::ItemConfig& item) = 0;
+  // Applies changed settings to the item's ports; new ports of the range open on loopback.
+  virtual Error ChangeProxy(const Proxy::ItemConfig& item) = 0;
+  virtual Proxy::Manager& GetProxyManager() = 0;
+  // Opens the ports of every proxy of the configuration.
+  virtual void OpenListenerPort() = 0;
+  virtual void SetProxyConfig(const Proxy::Config& config) = 0;
+};
+
+}  // namespace qor::CommonTcp

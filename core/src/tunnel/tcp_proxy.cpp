@@ -1,0 +1,73 @@
+#include "tunnel/tcp_proxy.h"
+
+#include "config/core_state.h"
+#include "logging/log.h"
+
+namespace qor::CommonTcp {
+
+using qor::Proxy::ItemConfig;
+
+void Proxy::SetProxyConfig(const qor::Proxy::Config& config) {
+  std::lock_guard lock(mu_);
+  isReplayHttps_ = true;
+  proxyConfig_ = config;
+}
+
+qor::Proxy::Config Proxy::ProxyConfig() const {
+  std::lock_guard lock(mu_);
+  return proxyConfig_;
+}
+
+bool Proxy::IsReplayHttps() const {
+  std::lock_guard lock(mu_);
+  return isReplayHttps_;
+}
+
+qor::Proxy::ConnectionHandler Proxy::TunnelingHandler() {
+  return [this](asio::ip::tcp::socket client, ItemConfig item) {
+    return handleTunneling(std::move(client), std::move(item));
+  };
+}
+
+AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
+  auto& state = server::CoreState::Get();
+  std::vector<std::int64_t> failed;
+  for (std::int64_t port = item.Port; port < item.Port + item.Multiply; ++port) {
+    if (port == state.ApiPort()) {
+      state.UsedPorts().Add(port);
+      continue;
+    }
+    const std::string address = "0.0.0.0:" + std::to_string(port);
+    if (manager_.NewListeningServer(index, address, item, TunnelingHandler())) {
+      failed.push_back(port);
+    } else {
+      if (!item.OpenPorts) item.OpenPorts.emplace();
+      item.OpenPorts->push_back(std::to_string(port));
+      LOG_DEBUG("NewListeningServer", address);
+    }
+    state.UsedPorts().Add(port);
+  }
+  if (failed.empty()) return {};
+  return {Error(std::to_string(failed.size()) + " ports open fialed:" + logging::ToText(failed)), failed};
+}
+
+Error Proxy::ChangeProxy(const ItemConfig& item) {
+  auto& state = server::CoreState::Get();
+  for (std::int64_t port = item.Port; port < item.Port + item.Multiply; ++port) {
+    if (auto channel = manager_.Channel(port)) {
+      channel->SetItemConfig(item);
+      continue;
+    }
+    (void)manager_.NewListeningServer(item.Index, "127.0.0.1:" + std::to_string(port), item, TunnelingHandler());
+    state.UsedPorts().Add(port);
+  }
+  return {};
+}
+
+void Proxy::OpenListenerPort() {
+  for (ItemConfig item : ProxyConfig().contact.Proxies) {
+    if (Error err = AddProxy(item.Index, item).err) LOG_ERROR(err);
+  }
+}
+
+}  // namespace qor::CommonTcp

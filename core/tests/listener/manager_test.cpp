@@ -1,0 +1,155 @@
+#include "listener/manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "listener_test_support.h"
+
+namespace qor::Proxy {
+namespace {
+
+using testing::Client;
+using testing::EchoHandler;
+using testing::FreePort;
+using testing::SeenSessions;
+
+std::string Address(std::int64_t port, const std::string& host = "0.0.0.0") {
+  return host + ":" + std::to_string(port);
+}
+
+ItemConfig Item(std::int64_t index, std::int64_t session = 0) {
+  ItemConfig item;
+  item.Index = index;
+  item.Session = session;
+  return item;
+}
+
+TEST(ManagerTest, SecondProxyOnTheSamePortIsRefusedAndTheFirstKeepsServing) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1, 7), EchoHandler(seen)));
+  const Error err = manager.NewListeningServer(2, Address(port), Item(2), EchoHandler(seen));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text(), "listener port is unavailable");
+
+  Client client(port);
+  EXPECT_EQ(client.RoundTrip("ping"), "ping");
+  EXPECT_EQ(seen.WaitFor(0), 7);
+  EXPECT_EQ(manager.GetIndexPortList(-1), (std::map<std::int64_t, std::vector<std::int64_t>>{{1, {port}}}));
+}
+
+TEST(ManagerTest, BusyPortStaysRegisteredUntilItsProxyIsDeleted) {
+  Manager manager;
+  SeenSessions seen;
+  asio::io_context io;
+  auto holder = std::make_unique<asio::ip::tcp::acceptor>(io, asio::ip::tcp::endpoint(asio::ip::tcp::v4(), 0));
+  const std::int64_t port = holder->local_endpoint().port();
+
+  const Error busy = manager.NewListeningServer(1, Address(port), Item(1), EchoHandler(seen));
+  ASSERT_TRUE(busy);
+  EXPECT_NE(busy.Text().find("listen tcp"), std::string::npos) << busy.Text();
+  EXPECT_EQ(manager.NewListeningServer(1, Address(port), Item(1), EchoHandler(seen)).Text(),
+            "listener port is unavailable");
+  EXPECT_EQ(manager.GetIndexPortList(1).at(1), std::vector<std::int64_t>{port});
+
+  holder.reset();
+  EXPECT_EQ(manager.StopAndDeleteProxy(1), std::vector<std::int64_t>{port});
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1), EchoHandler(seen)));
+  EXPECT_EQ(Client(port).RoundTrip("x"), "x");
+}
+
+TEST(ManagerTest, ListensOnIpv6Loopback) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  const Error err = manager.NewListeningServer(1, "[::1]:" + std::to_string(port), Item(1), EchoHandler(seen));
+  if (err && err.Text().find("Cannot assign requested address") != std::string::npos) {
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  ASSERT_FALSE(err) << err.Text();
+  EXPECT_EQ(manager.Channel(port)->ip(), "::1");
+  EXPECT_EQ(Client(port, "::1").RoundTrip("v6"), "v6");
+}
+
+TEST(ManagerTest, ChangePortRaisesTheCounterForNewConnectionsOnly) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1, 10), EchoHandler(seen)));
+
+  Client before(port);
+  EXPECT_EQ(before.RoundTrip("a"), "a");
+  EXPECT_EQ(seen.WaitFor(0), 10);
+
+  ASSERT_FALSE(manager.ChangePort({port}));
+  ASSERT_FALSE(manager.ChangePort({port}));
+  Client after(port);
+  EXPECT_EQ(after.RoundTrip("b"), "b");
+  EXPECT_EQ(seen.WaitFor(1), 12);
+  EXPECT_EQ(before.RoundTrip("still"), "still");  // the running connection is untouched
+}
+
+TEST(ManagerTest, ChangePortReportsUnknownPortsAndStillChangesKnownOnes) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1, 0), EchoHandler(seen)));
+  const Error err = manager.ChangePort({12001, port, 12005});
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text(), "2个端口修改失败,具体为[12001 12005]");
+  EXPECT_EQ(manager.Channel(port)->CopyItemConfig().Session, 1);
+}
+
+TEST(ManagerTest, GroupsPortsByIndexInAscendingOrder) {
+  Manager manager;
+  SeenSessions seen;
+  // Registered ports count even when listening failed, so fixed numbers suffice here.
+  const std::int64_t base = FreePort();
+  for (std::int64_t port : {base + 3, base + 1, base + 2}) {
+    (void)manager.NewListeningServer(1, Address(port, "127.0.0.1"), Item(1), EchoHandler(seen));
+  }
+  (void)manager.NewListeningServer(2, Address(base + 100, "127.0.0.1"), Item(2), EchoHandler(seen));
+
+  using PortMap = std::map<std::int64_t, std::vector<std::int64_t>>;
+  EXPECT_EQ(manager.GetIndexPortList(-1), (PortMap{{1, {base + 1, base + 2, base + 3}}, {2, {base + 100}}}));
+  EXPECT_EQ(manager.GetIndexPortList(2), (PortMap{{2, {base + 100}}}));
+  EXPECT_TRUE(manager.GetIndexPortList(9).empty());
+  EXPECT_TRUE(manager.StopAndDeleteProxy(9).empty());
+}
+
+TEST(ManagerTest, DeletedProxyStopsAcceptingButItsConnectionsGoOn) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  ASSERT_FALSE(manager.NewListeningServer(4, Address(port), Item(4), EchoHandler(seen)));
+  Client relaying(port);
+  EXPECT_EQ(relaying.RoundTrip("1"), "1");
+
+  EXPECT_EQ(manager.StopAndDeleteProxy(4), std::vector<std::int64_t>{port});
+  EXPECT_EQ(manager.Channel(port), nullptr);
+  EXPECT_EQ(relaying.RoundTrip("2"), "2");
+  EXPECT_THROW(Client{port}, std::system_error);
+}
+
+TEST(ManagerTest, CrashingConnectionTaskDoesNotEndThePort) {
+  Manager manager;
+  const std::int64_t port = FreePort();
+  // Throws on a connection whose first octet is "!", echoes otherwise.
+  auto fragile = [](asio::ip::tcp::socket connection, ItemConfig) -> asio::awaitable<void> {
+    char buf[64];
+    for (;;) {
+      const std::size_t n = co_await connection.async_read_some(asio::buffer(buf), asio::use_awaitable);
+      if (buf[0] == '!') throw std::runtime_error("boom");
+      co_await asio::async_write(connection, asio::buffer(buf, n), asio::use_awaitable);
+    }
+  };
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1), fragile));
+  Client crashing(port);
+  EXPECT_THROW(crashing.RoundTrip("!"), std::system_error);  // its task ended and closed it
+  EXPECT_EQ(Client(port).RoundTrip("ok"), "ok");
+}
+
+}  // namespace
+}  // namespace qor::Proxy
