@@ -9,9 +9,8 @@ extern "C" {
 void Start(const char* user, std::size_t user_len, const char* password, std::size_t password_len,
            std::int64_t port) {
   std::cout << "QorManager proxy core starting" << std::endl;
-  if (port < 1 || port > 65534) port = 8888;
   qor::server::RaiseOpenFileLimit();
-  qor::server::RunInLocal(port, std::string(user, user_len), std::string(password, password_len));
+  qor::server::RunInLocal(qor::server::NormalizeApiPort(port), std::string(user, user_len), std::string(password, password_len));
 }
 
 void Close() { qor::server::Close(); }

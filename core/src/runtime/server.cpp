@@ -21,6 +21,8 @@ void RaiseOpenFileLimit() {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
+
 std::shared_ptr<CommonTcp::Interface> HandleProxy(const Proxy::Config& config) {
   auto proxy = std::make_shared<CommonTcp::Proxy>();
   proxy->SetProxyConfig(config);

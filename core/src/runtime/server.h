@@ -19,4 +19,7 @@ void Close();
 // relayed connection takes some.
 void RaiseOpenFileLimit();
 
+// The control API's port: one outside 1..65534 becomes 8888.
+std::int64_t NormalizeApiPort(std::int64_t port);
+
 }  // namespace qor::server
