@@ -1,0 +1,234 @@
+// The App's records: readers (required and optional members, kinds) and writers (key order).
+
+#include <QtTest>
+
+#include "model/area_model.h"
+#include "model/language_model.h"
+#include "model/login_model.h"
+#include "model/param_guide_model.h"
+#include "model/proxy_model.h"
+#include "model/update_model.h"
+
+using namespace qor::app;
+
+namespace {
+
+std::vector<std::string> keysOf(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+Json fullLoginJson() {
+  return Json::parse(
+      R"({"info": {"email": "a@b.c", "username": "user1", "pwd": "ZW5j", "ip_nums": 3,)"
+      R"( "areas": "us", "level": 2, "total_money": 12},)"
+      R"( "proxy_domain": {"id": 1, "uid": 2, "username": "user1", "status": 1,)"
+      R"( "expire_time": 100, "create_time": 50, "common_continent": "c.example:1000",)"
+      R"( "us_continent": "us.example:1000", "sg_continent": "sg.example:1000",)"
+      R"( "de_continent": "de.example:1000", "type": "http"},)"
+      R"( "balance": 2048, "inviter_url": "https://i", "ip": "1.2.3.4",)"
+      R"( "pay_desk_url": "https://pay", "s": "x", "session_id": "sess", "referral_url": "r"})");
+}
+
+Json proxyJson() {
+  return Json::parse(
+      R"({"index": 3, "name": "p", "zone": "qor", "country": "us", "state": "ny",)"
+      R"( "city": "nyc", "asn": "", "proxy_url": "u", "proxy_server_region": "Common",)"
+      R"( "session_time": 10, "ip_type": 2, "port": 12000, "multiply": 3,)"
+      R"( "open_ports": ["12000", "12001"]})");
+}
+
+}  // namespace
+
+class ModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loginModelReadsEveryMember() {
+    const auto model = LoginModel::fromJson(fullLoginJson());
+    QVERIFY(model.has_value());
+    QCOMPARE(model->info->username, QStringLiteral("user1"));
+    QCOMPARE(model->info->total_money, 12.0);  // an integer is accepted as a real
+    QCOMPARE(model->proxy_domain->sg_continent, QStringLiteral("sg.example:1000"));
+    QCOMPARE(model->balance, 2048);
+    QCOMPARE(model->session_id, QStringLiteral("sess"));
+  }
+
+  void loginModelWriterRoundTripsInKeyOrder() {
+    const auto model = LoginModel::fromJson(fullLoginJson());
+    QVERIFY(model.has_value());
+    const Json written = model->toJson();
+    const std::vector<std::string> loginKeys = {"info", "proxy_domain", "balance", "inviter_url",
+        "ip", "pay_desk_url", "s", "session_id", "referral_url"};
+    QCOMPARE(keysOf(written), loginKeys);
+    const std::vector<std::string> infoKeys = {"email", "username", "pwd", "ip_nums", "areas",
+                                               "level", "total_money"};
+    QCOMPARE(keysOf(written["info"]), infoKeys);
+    QCOMPARE(LoginModel::fromJson(written), model);
+  }
+
+  void emptyLoginModelWritesNulls() {
+    const Json written = LoginModel{}.toJson();
+    QCOMPARE(written.dump(), std::string(R"({"info":null,"proxy_domain":null,"balance":null,)"
+        R"("inviter_url":null,"ip":null,"pay_desk_url":null,"s":null,"session_id":null,)"
+        R"("referral_url":null})"));
+    QCOMPARE(LoginModel::fromJson(written), LoginModel{});
+  }
+
+  void loginModelRejects_data() {
+    QTest::addColumn<QString>("pointer");  // member to change, as a JSON pointer
+    QTest::addColumn<QString>("value");    // its new value as JSON; empty removes it
+    QTest::newRow("info without pwd") << "/info/pwd" << "";
+    QTest::newRow("info without username") << "/info/username" << "";
+    QTest::newRow("ip_nums as text") << "/info/ip_nums" << R"("3")";
+    QTest::newRow("ip_nums as real") << "/info/ip_nums" << "3.5";
+    QTest::newRow("total_money as text") << "/info/total_money" << R"("12")";
+    QTest::newRow("balance as real") << "/balance" << "1.5";
+    QTest::newRow("session_id as number") << "/session_id" << "7";
+    QTest::newRow("info as list") << "/info" << "[]";
+    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id" << R"("1")";
+  }
+
+  void loginModelRejects() {
+    QFETCH(QString, pointer);
+    QFETCH(QString, value);
+    Json json = fullLoginJson();
+    const Json::json_pointer where(pointer.toStdString());
+    if (value.isEmpty()) {
+      json[where.parent_pointer()].erase(where.back());
+    } else {
+      json[where] = Json::parse(value.toStdString());
+    }
+    QVERIFY(!LoginModel::fromJson(json).has_value());
+  }
+
+  void loginModelAcceptsAbsentOptionals() {
+    const auto model = LoginModel::fromJson(Json::parse(
+        R"({"info": {"email": "", "username": "u", "pwd": "p", "ip_nums": 0, "areas": null},)"
+        R"( "balance": null})"));
+    QVERIFY(model.has_value());
+    QVERIFY(!model->info->areas.has_value());
+    QVERIFY(!model->proxy_domain.has_value());
+    QVERIFY(!model->balance.has_value());
+  }
+
+  void proxyModelUpperCasesCountryAndWritesSelectionLast() {
+    auto model = ProxyModel::fromJson(proxyJson());
+    QVERIFY(model.has_value());
+    QCOMPARE(model->country, QStringLiteral("US"));
+    QCOMPARE(model->isSelected, false);
+    model->isSelected = true;
+    const std::vector<std::string> keys = {"index", "name", "zone", "country", "state", "city",
+        "asn", "proxy_url", "proxy_server_region", "session_time", "ip_type", "port", "multiply",
+        "open_ports", "isSelected"};
+    const Json written = model->toJson();
+    QCOMPARE(keysOf(written), keys);
+    QCOMPARE(written["isSelected"], Json(true));
+    QCOMPARE(written["open_ports"], Json::parse(R"(["12000","12001"])"));
+  }
+
+  void proxyModelIgnoresStoredSelection() {
+    Json json = proxyJson();
+    json["isSelected"] = true;
+    QCOMPARE(ProxyModel::fromJson(json)->isSelected, false);
+  }
+
+  void proxyModelRejects_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // empty removes the key
+    QTest::newRow("no index") << "index" << "";
+    QTest::newRow("no state") << "state" << "";
+    QTest::newRow("port as text") << "port" << R"("12000")";
+    QTest::newRow("open_ports as text") << "open_ports" << R"("12000")";
+    QTest::newRow("country as number") << "country" << "1";
+  }
+
+  void proxyModelRejects() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Json json = proxyJson();
+    if (value.isEmpty()) {
+      json.erase(key.toStdString());
+    } else {
+      json[key.toStdString()] = Json::parse(value.toStdString());
+    }
+    QVERIFY(!ProxyModel::fromJson(json).has_value());
+  }
+
+  void proxyModelWithoutOptionalsWritesNulls() {
+    Json json = proxyJson();
+    for (const char* key : {"country", "proxy_url", "proxy_server_region", "open_ports"}) {
+      json.erase(key);
+    }
+    const auto model = ProxyModel::fromJson(json);
+    QVERIFY(model.has_value());
+    QCOMPARE(model->toJson()["open_ports"], Json(nullptr));
+    QCOMPARE(model->toJson()["country"], Json(nullptr));
+  }
+
+  void updateModelForceFlag_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("true") << R"({"force_update": "true"})" << true;
+    QTest::newRow("false") << R"({"force_update": "false"})" << false;
+    QTest::newRow("absent") << R"({})" << false;
+    QTest::newRow("other text") << R"({"force_update": "yes"})" << false;
+  }
+
+  void updateModelForceFlag() {
+    QFETCH(QString, json);
+    QFETCH(bool, forced);
+    const auto model = UpdateModel::fromJson(Json::parse(json.toStdString()));
+    QVERIFY(model.has_value());
+    QCOMPARE(model->isForced(), forced);
+  }
+
+  void updateModelKeyOrder() {
+    const auto model = UpdateModel::fromJson(Json::parse(
+        "{\"version\": 7, \"desc\": \"<b>x</b>\", \"down_url\": \"https://d\"}"));
+    QVERIFY(model.has_value());
+    QCOMPARE(model->version, 7);
+    const std::vector<std::string> keys = {"desc", "down_url", "force_update", "show_version",
+        "version", "download_path", "exec_type", "website_domain"};
+    QCOMPARE(keysOf(model->toJson()), keys);
+    QVERIFY(!UpdateModel::fromJson(Json::parse(R"({"version": "7"})")).has_value());
+  }
+
+  void areaModelDerivesFlagAndWritesTwoKeys() {
+    const auto area = AreaModel::fromJson(Json::parse(R"({"name": "US", "en_name": "America"})"));
+    QVERIFY(area.has_value());
+    QCOMPARE(area->flag, QStringLiteral("us"));
+    QCOMPARE(area->toJson().dump(), std::string(R"({"en_name":"America","name":"US"})"));
+    QCOMPARE(AreaModel::random().flag, QStringLiteral("peer"));
+  }
+
+  void areaListKeepsOrderAndSkipsNonCountries() {
+    const auto areas = AreaModel::listFromJson(Json::parse(
+        R"([{"en_name": "B", "name": "BB"}, {"en_name": 1}, "x", {"en_name": "A", "name": "AA"}])"));
+    QCOMPARE(areas.size(), size_t(2));
+    QCOMPARE(areas[0].name, QStringLiteral("BB"));
+    QCOMPARE(areas[1].name, QStringLiteral("AA"));
+  }
+
+  void languageModelRoundTrip() {
+    const LanguageModel chinese{QStringLiteral("繁體中文"), "zh", "tw", true};
+    const Json written = chinese.toJson();
+    QCOMPARE(written.dump(),
+             std::string(R"({"name":"繁體中文","languageCode":"zh","countryCode":"tw"})"));
+    const auto read = LanguageModel::fromJson(written);
+    QVERIFY(read.has_value());
+    QCOMPARE(read->isSelected, false);  // never stored
+    QCOMPARE(read->languageCode, QStringLiteral("zh"));
+    QVERIFY(!LanguageModel::fromJson(Json::parse(R"({"name":"x","languageCode":"en"})")));
+  }
+
+  void paramGuideModelKeyOrder() {
+    const ParamGuideModel row{"index", "int", true, "index of the proxy"};
+    QCOMPARE(row.toJson().dump(), std::string(R"({"name":"index","type":"int","required":true,)"
+                                              R"("explanation":"index of the proxy"})"));
+  }
+};
+
+QTEST_APPLESS_MAIN(ModelTest)
+#include "tst_model.moc"
