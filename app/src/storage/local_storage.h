@@ -1,0 +1,48 @@
+#pragma once
+// The App's state that survives a restart: the last sign-in, the chosen language, the device
+// identifier and the country list, each under its own key of the preferences file.
+//
+// The sign-in record is stored as the service sent it: its password stays in the service's
+// encrypted form, and the file is readable by its owner only.
+
+#include <optional>
+#include <vector>
+
+#include "model/area_model.h"
+#include "model/language_model.h"
+#include "model/login_model.h"
+#include "storage/preferences_file.h"
+
+namespace qor::app {
+
+class LocalStorage {
+ public:
+  static const QString kLoginModelKey;
+  static const QString kLanguageModelKey;
+  static const QString kUuidKey;
+  static const QString kAreaListKey;
+
+  explicit LocalStorage(QString path = PreferencesFile::defaultPath());
+
+  // Nothing removes the stored record (sign-out).
+  bool saveLoginModel(const std::optional<LoginModel>& login);
+  // Nothing when absent or when the stored text is no longer a valid record.
+  std::optional<LoginModel> getLoginModel() const;
+
+  bool saveLanguageModel(const LanguageModel& language);
+  std::optional<LanguageModel> getLanguageModel() const;
+
+  bool saveUUID(const QString& uuid);
+  std::optional<QString> getStorageUUID() const;
+
+  bool saveAreaList(const std::vector<AreaModel>& areas);
+  std::optional<std::vector<AreaModel>> getAreaList() const;
+
+ private:
+  bool saveJson(const QString& key, const Json& json);
+  std::optional<Json> loadJson(const QString& key) const;
+
+  PreferencesFile _file;
+};
+
+}  // namespace qor::app
