@@ -1,12 +1,78 @@
+// The connection handler of the proxy ports: tells SOCKS5 from HTTP, runs that protocol's server
+// side, composes the upstream credentials, dials and relays.
+
+#include <exception>
+#include <optional>
+
+#include "logging/log.h"
+#include "protocol/httputil/http_error.h"
+#include "protocol/httputil/new_http_request.h"
+#include "protocol/socks/server_conn.h"
+#include "tunnel/io/close_conn.h"
+#include "tunnel/io/relay.h"
+#include "tunnel/read_http_head.h"
 #include "tunnel/tcp_proxy.h"
+#include "util/net_address.h"
 
 namespace qor::CommonTcp {
 
-// The connection handler arrives with the tunnelling engine; until then a connection is closed.
-asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig) {
-  std::error_code ignored;
-  client.close(ignored);
-  co_return;
+namespace {
+
+constexpr std::size_t kHttpHeadBufferSize = 1024;
+constexpr std::string_view kInternalError = "服务器内部错误";
+constexpr std::string_view kConnectToProxyError = "connect to proxy error";
+
+std::string HostOf(const std::string& address) { return SplitHostPort(address).value.host; }
+std::string PortOf(const std::string& address) { return SplitHostPort(address).value.port; }
+
+void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { LOG_DEBUG(readFlow + writeFlow); }
+
+}  // namespace
+
+asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::Proxy::ItemConfig item) {
+  net::Conn client(std::move(socket));
+  std::optional<std::string> fault;
+  try {
+    co_await tunnel(client, item);
+  } catch (const std::exception& e) {
+    fault = e.what();
+  } catch (...) {
+    fault = "unknown fault";
+  }
+  if (fault) co_await httputil::HttpError(client, kInternalError, 500);
+  io::CloseConn(&client);
+  if (fault) LOG_ERROR("handleTunneling fault:", *fault);
+}
+
+asio::awaitable<void> Proxy::tunnel(net::Conn& client, const qor::Proxy::ItemConfig& item) {
+  client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
+  const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
+  client.SetReadDeadline(net::kNoDeadline);
+
+  const std::string remoteHost = HostOf(client.RemoteAddress());
+  const std::string localPort = PortOf(client.LocalAddress());
+  httputil::Request request;
+  inteface::Auth credentials;
+  if (head.isHTTP) {
+    Result<httputil::Request> parsed = co_await httputil::NewHTTPRequest(client, kHttpHeadBufferSize, *this, head.octets);
+    if (parsed.err) co_return;
+    request = std::move(parsed.value);
+    credentials = request.UserAuth;
+  } else {
+    socks::ServerConn server = socks::NewServerConn(client, settings_.socksTimeout, *this, head.octets);
+    if (co_await server.Handshake()) co_return;
+    request.Host = server.Target();
+    credentials = server.ClientAuth();
+  }
+
+  const zone::Auth auth =
+      GetProxyDomainAndAuthKey(remoteHost, localPort, item, credentials.Account, credentials.Password);
+  Result<std::unique_ptr<net::Conn>> upstream = co_await SelectHttpParentConn(request, client, auth);
+  if (upstream.err) {
+    co_await httputil::HttpError(client, kConnectToProxyError, 502);
+    co_return;
+  }
+  co_await io::ioBind(*upstream.value, client, LogTraffic, true);
 }
 
 }  // namespace qor::CommonTcp

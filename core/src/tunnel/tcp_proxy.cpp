@@ -8,9 +8,28 @@ namespace qor::CommonTcp {
 using qor::Proxy::ItemConfig;
 
 void Proxy::SetProxyConfig(const qor::Proxy::Config& config) {
+  auto access = std::make_shared<const ClientAccess>(config.AllowedClients.value_or(std::vector<std::string>{}));
+  for (const std::string& entry : access->Unreadable()) LOG_ERROR("allowed_clients entry is not a network:", entry);
   std::lock_guard lock(mu_);
   isReplayHttps_ = true;
   proxyConfig_ = config;
+  access_ = std::move(access);
+}
+
+std::shared_ptr<const ClientAccess> Proxy::Access() const {
+  std::lock_guard lock(mu_);
+  return access_;
+}
+
+Proxy::UpstreamService Proxy::Upstream() const {
+  std::lock_guard lock(mu_);
+  return {proxyConfig_.ProxyUrl, proxyConfig_.ProxyServiceType};
+}
+
+bool Proxy::ValidationUserByIp(std::string_view ip) { return Access()->Admits(ip); }
+
+bool Proxy::ValidationUserFlowByUserPass(std::string_view user, std::string_view password) {
+  return !user.empty() && !password.empty();
 }
 
 qor::Proxy::Config Proxy::ProxyConfig() const {

@@ -1,39 +1,89 @@
 #pragma once
-// The tunnelling proxy: ties the configuration to the listeners and serves every connection
-// accepted on its ports.
+// The tunnelling proxy: ties the configuration to the listeners, serves every connection
+// accepted on its ports, and decides which clients the protocol codecs admit.
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "listener/manager.h"
+#include "protocol/httputil/http_request.h"
+#include "protocol/inteface/user_auth.h"
+#include "tunnel/client_access.h"
 #include "tunnel/interface.h"
+#include "tunnel/tunnel_settings.h"
+#include "tunnel/zone/auth.h"
+#include "util/net/conn.h"
 
 namespace qor::CommonTcp {
 
-class Proxy final : public Interface {
+class Proxy final : public Interface, public inteface::BasicAuthInterface {
  public:
+  explicit Proxy(TunnelSettings settings = {}) : settings_(settings) {}
+
   AddProxyResult AddProxy(std::int64_t index, qor::Proxy::ItemConfig& item) override;
   Error ChangeProxy(const qor::Proxy::ItemConfig& item) override;
   qor::Proxy::Manager& GetProxyManager() override { return manager_; }
   void OpenListenerPort() override;
   void SetProxyConfig(const qor::Proxy::Config& config) override;
 
+  // Clients on this machine, on private networks and on the configuration's allowed_clients.
+  bool ValidationUserByIp(std::string_view ip) override;
+  // A SOCKS5 client's own credentials, which then replace the account's upstream. Both must be
+  // given: an empty one would fall back to the account's and bypass the address check.
+  bool ValidationUserFlowByUserPass(std::string_view user, std::string_view password) override;
+
   // Serves one client connection from its first octet until the relay ends.
   asio::awaitable<void> handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig item);
+
+  // The upstream credentials of one connection from the client's address, the local port and the
+  // proxy's settings; a SOCKS5 client's own user name and password take the account's place.
+  zone::Auth GetProxyDomainAndAuthKey(std::string_view remoteHost, std::string_view localPort,
+                                      const qor::Proxy::ItemConfig& item, std::string_view clientUser,
+                                      std::string_view clientPassword) const;
+
+  // Connects to the upstream and prepares it so that from then on octets relay unchanged; answers
+  // an HTTP CONNECT client itself. A SOCKS5 client's request carries only Host.
+  asio::awaitable<Result<std::unique_ptr<net::Conn>>> SelectHttpParentConn(const httputil::Request& request,
+                                                                           net::Conn& client,
+                                                                           const zone::Auth& auth) const;
+  // The SOCKS5 client handshake with a SOCKS5 upstream, asking it for target.
+  asio::awaitable<Error> HandshakeSocksParent(net::Conn& upstream, std::string network, std::string target,
+                                              std::string user, std::string password) const;
 
   qor::Proxy::Config ProxyConfig() const;
   bool IsReplayHttps() const;
 
  private:
-  qor::Proxy::ConnectionHandler TunnelingHandler();
+  struct UpstreamService {
+    std::string url;
+    std::string serviceType;
+  };
 
-  mutable std::mutex mu_;  // guards isReplayHttps_ and proxyConfig_
+  qor::Proxy::ConnectionHandler TunnelingHandler();
+  asio::awaitable<void> tunnel(net::Conn& client, const qor::Proxy::ItemConfig& item);
+  asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareHttpParent(const httputil::Request& request,
+                                                                        net::Conn& client,
+                                                                        const zone::Auth& auth,
+                                                                        std::unique_ptr<net::Conn> upstream) const;
+  asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareSocksParent(const httputil::Request& request,
+                                                                         net::Conn& client,
+                                                                         const zone::Auth& auth,
+                                                                         std::unique_ptr<net::Conn> upstream) const;
+  UpstreamService Upstream() const;
+  std::shared_ptr<const ClientAccess> Access() const;
+
+  const TunnelSettings settings_;
+  mutable std::mutex mu_;  // guards isReplayHttps_, proxyConfig_ and access_
   bool isReplayHttps_ = false;
   qor::Proxy::Manager manager_;
   qor::Proxy::Config proxyConfig_;
+  std::shared_ptr<const ClientAccess> access_ = std::make_shared<ClientAccess>();
 };
 
 }  // namespace qor::CommonTcp

@@ -1,0 +1,17 @@
+#include "tunnel/io/close_conn.h"
+
+#include <chrono>
+
+namespace qor::io {
+
+void CloseConn(net::Conn* conn) noexcept {
+  if (conn == nullptr) return;
+  try {
+    conn->SetDeadline(net::Clock::now() + std::chrono::milliseconds(1));
+    conn->Close();
+  } catch (...) {
+    // A connection that cannot even be closed has nothing left to give.
+  }
+}
+
+}  // namespace qor::io

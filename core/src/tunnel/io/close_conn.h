@@ -1,0 +1,11 @@
+#pragma once
+
+#include "util/net/conn.h"
+
+namespace qor::io {
+
+// Closes a connection (none: nothing happens) after moving its deadline to 1 ms from now, so
+// that nothing waits on unsent data. Never throws.
+void CloseConn(net::Conn* conn) noexcept;
+
+}  // namespace qor::io

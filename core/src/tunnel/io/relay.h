@@ -1,0 +1,36 @@
+#pragma once
+// The relay between a client connection and its upstream connection: two symmetric copies, each
+// with one pooled buffer; the first to end ends the pair. There is no half-close.
+
+#include <asio/awaitable.hpp>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "util/error.h"
+#include "util/net/conn.h"
+
+namespace qor::io {
+
+struct CopyResult {
+  Error err;  // why the copy stopped: the read's error ("EOF" at end of stream) or the write's
+  std::int64_t copied = 0;
+};
+
+// Copies from source to destination until a read or a write fails; one write per read, through a
+// buffer borrowed from LeakyBuf::Shared(). progress, when given, is raised after every write. A
+// fault during the copy ends it and comes back as the error.
+asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
+                                   std::atomic<std::int64_t>* progress = nullptr);
+
+// Called once per relay with why it ended and the octets copied client → upstream (readFlow)
+// and upstream → client (writeFlow).
+using TrafficCallback = std::function<void(const Error& err, std::int64_t readFlow, std::int64_t writeFlow)>;
+
+// Relays until either direction ends. With closeBoth that end closes both connections, which
+// ends the other direction at once. Returns when both directions have ended, then calls the
+// callback (if any) with the first direction's error, or with a fault raised in the relay. Both
+// connections must belong to the executor this runs on.
+asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth);
+
+}  // namespace qor::io

@@ -1,0 +1,113 @@
+// The upstream dialer: connects to the upstream service and prepares the connection so that
+// from then on octets relay unchanged between client and upstream.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "protocol/socks/client_conn.h"
+#include "tunnel/connect_answer.h"
+#include "tunnel/dial_tcp.h"
+#include "tunnel/proxy_authorization.h"
+#include "tunnel/tcp_proxy.h"
+#include "util/net/io_error.h"
+
+namespace qor::CommonTcp {
+
+namespace {
+
+using UpstreamResult = Result<std::unique_ptr<net::Conn>>;
+
+// The local answer to an HTTP CONNECT client, sent before the upstream has answered.
+constexpr std::string_view kConnectionEstablished = "HTTP/1.1 200 Connection Established\r\n\r\n";
+
+// The client's head with the authorisation line right after the request line; a head without
+// "\r\n" stays as it is.
+std::vector<std::uint8_t> WithAuthorization(const std::vector<std::uint8_t>& head, std::string_view line) {
+  static constexpr std::string_view kLineEnd = "\r\n";
+  const auto end = std::search(head.begin(), head.end(), kLineEnd.begin(), kLineEnd.end());
+  if (end == head.end()) return head;
+  std::vector<std::uint8_t> out(head.begin(), end + 2);
+  out.insert(out.end(), line.begin(), line.end());
+  out.insert(out.end(), end + 2, head.end());
+  return out;
+}
+
+UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, std::string text) {
+  upstream->Close();
+  return UpstreamResult{nullptr, Error(std::move(text))};
+}
+
+}  // namespace
+
+asio::awaitable<UpstreamResult> Proxy::SelectHttpParentConn(const httputil::Request& request, net::Conn& client,
+                                                      const zone::Auth& auth) const {
+  UpstreamResult dialed = co_await DialTcp(client.Socket().get_executor(), auth.ProxyUrl, settings_.connectTimeout);
+  if (dialed.err) co_return UpstreamResult{nullptr, Error("connect to " + auth.ProxyUrl + " , err:" + dialed.err.Text())};
+  if (auth.ProxyServiceType == "http") {
+    co_return co_await prepareHttpParent(request, client, auth, std::move(dialed.value));
+  }
+  if (auth.ProxyServiceType == "socks") {
+    co_return co_await prepareSocksParent(request, client, auth, std::move(dialed.value));
+  }
+  co_return dialed;
+}
+
+asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request& request, net::Conn& client,
+                                                   const zone::Auth& auth,
+                                                   std::unique_ptr<net::Conn> upstream) const {
+  const std::string authorization = ProxyAuthorizationLine(auth.ProxyName, auth.ProxyPassword);
+  const bool sentHead = !request.HeadBuf.empty();
+  // A bare ClientHello is no HTTP request: it is tunnelled like CONNECT, without a local answer.
+  const bool tunnelled = request.Method == "CONNECT" || request.IsSNI;
+
+  if (sentHead && !tunnelled) {
+    // A failed write shows at once in the relay, which then ends.
+    (void)co_await upstream->WriteAll(WithAuthorization(request.HeadBuf, authorization));
+    co_return UpstreamResult{std::move(upstream), {}};
+  }
+  if (request.Method == "CONNECT") (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
+
+  const std::string connect = "CONNECT " + request.Host + " HTTP/1.1\r\n" + authorization + "\r\n";
+  upstream->SetWriteDeadline(net::Clock::now() + settings_.upstreamAnswerTimeout);
+  const std::error_code writeError = co_await upstream->WriteAll(net::Octets(connect));
+  upstream->SetWriteDeadline(net::kNoDeadline);
+  if (writeError) {
+    co_return Fail(std::move(upstream), "write CONNECT to " + auth.ProxyUrl + " , err:" + net::ErrorText(writeError));
+  }
+
+  upstream->SetReadDeadline(net::Clock::now() + settings_.upstreamAnswerTimeout);
+  Result<std::vector<std::uint8_t>> answer = co_await ReadConnectAnswer(*upstream);
+  upstream->SetReadDeadline(net::kNoDeadline);
+  if (answer.err) co_return Fail(std::move(upstream), "read reply from " + auth.ProxyUrl + " , err:" + answer.err.Text());
+
+  // Tunnel octets that came with the answer belong to the client; the ClientHello to the target.
+  if (!answer.value.empty()) (void)co_await client.WriteAll(answer.value);
+  if (request.IsSNI) (void)co_await upstream->WriteAll(request.HeadBuf);
+  co_return UpstreamResult{std::move(upstream), {}};
+}
+
+asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Request& request, net::Conn& client,
+                                                    const zone::Auth& auth,
+                                                    std::unique_ptr<net::Conn> upstream) const {
+  if (Error err = co_await HandshakeSocksParent(*upstream, "tcp", request.Host, auth.ProxyName, auth.ProxyPassword)) {
+    const std::string line = "【socks5握手失败】 " + err.Text() + " \n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    upstream->Close();
+    co_return UpstreamResult{nullptr, std::move(err)};
+  }
+  if (request.Method == "CONNECT") {
+    (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
+  } else if (!request.HeadBuf.empty()) {
+    (void)co_await upstream->WriteAll(request.HeadBuf);
+  }
+  co_return UpstreamResult{std::move(upstream), {}};
+}
+
+asio::awaitable<Error> Proxy::HandshakeSocksParent(net::Conn& upstream, std::string network, std::string target,
+                                                   std::string user, std::string password) const {
+  socks::ClientConn conn = socks::NewClientConn(upstream, std::move(network), settings_.socksTimeout,
+                                                std::move(user), std::move(password), std::move(target));
+  co_return co_await conn.Handshake();
+}
+
+}  // namespace qor::CommonTcp
