@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <stdexcept>
+#include <thread>
 
 #include "listener_test_support.h"
 
@@ -149,6 +153,46 @@ TEST(ManagerTest, CrashingConnectionTaskDoesNotEndThePort) {
   Client crashing(port);
   EXPECT_THROW(crashing.RoundTrip("!"), std::system_error);  // its task ended and closed it
   EXPECT_EQ(Client(port).RoundTrip("ok"), "ok");
+}
+
+TEST(ManagerTest, RunningOutOfDescriptorsPausesAcceptingWithoutEndingThePort) {
+  Manager manager;
+  SeenSessions seen;
+  const std::int64_t port = FreePort();
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1), EchoHandler(seen)));
+  ASSERT_EQ(Client(port).RoundTrip("warm"), "warm");
+
+  // With no descriptor left, a new connection cannot be accepted. The client's socket is opened
+  // before the limit drops and connects after.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  asio::io_context io;
+  asio::ip::tcp::socket waiting(io);
+  waiting.open(asio::ip::tcp::v4());
+  int highest = 0;
+  for (int fd = 0; fd < 65536; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+  std::vector<int> fillers;  // a free number below the limit would still be handed out
+  for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY)) {
+    fillers.push_back(fd);
+    if (fd >= highest) break;
+  }
+  rlimit tight = saved;
+  tight.rlim_cur = std::max(highest, fillers.empty() ? 0 : fillers.back()) + 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  waiting.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  for (int fd : fillers) ::close(fd);
+
+  // A port that gave up would leave this read waiting: bound it.
+  const timeval five_seconds{5, 0};
+  ::setsockopt(waiting.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &five_seconds, sizeof five_seconds);
+  asio::write(waiting, asio::buffer(std::string("late")));
+  char reply[4] = {};
+  EXPECT_EQ(::recv(waiting.native_handle(), reply, sizeof reply, MSG_WAITALL), 4);
+  EXPECT_EQ(std::string(reply, 4), "late");
+  EXPECT_EQ(Client(port).RoundTrip("after"), "after");
 }
 
 }  // namespace
