@@ -1,8 +1,17 @@
 #include "api/routes.h"
 
+#include "api/handlers/handlers.h"
+
 namespace qor::Api {
 
-// The proxy management, extraction and session handlers join this table as they are built.
-std::vector<Route> LocalRoutes() { return {}; }
+std::vector<Route> LocalRoutes() {
+  return {
+      {"/getProxyList", getProxyList},   {"/getProxyDetailList", getProxyDetailList},
+      {"/changeSession", changeSession}, {"/getPortList", getPortList},
+      {"/addProxy", addProxy},           {"/deleteProxy", deleteProxy},
+      {"/changeProxy", changeProxy},     {"/extract", extract},
+      {"/manualChange", manualChange},
+  };
+}
 
 }  // namespace qor::Api

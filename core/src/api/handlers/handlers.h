@@ -1,0 +1,23 @@
+#pragma once
+// The control API's request handlers, one per route.
+
+#include <httplib.h>
+
+namespace qor::Api {
+
+// Listing.
+void getProxyList(const httplib::Request& req, httplib::Response& res);
+void getProxyDetailList(const httplib::Request& req, httplib::Response& res);
+void getPortList(const httplib::Request& req, httplib::Response& res);
+
+// Changing proxies.
+void addProxy(const httplib::Request& req, httplib::Response& res);
+void changeProxy(const httplib::Request& req, httplib::Response& res);
+void deleteProxy(const httplib::Request& req, httplib::Response& res);
+void manualChange(const httplib::Request& req, httplib::Response& res);
+
+// Addresses and sessions.
+void extract(const httplib::Request& req, httplib::Response& res);
+void changeSession(const httplib::Request& req, httplib::Response& res);
+
+}  // namespace qor::Api
