@@ -1,0 +1,93 @@
+#pragma once
+// Runs the real qor-core program on loopback for a test: a fresh working directory (so a fresh
+// proxy.json), a free API port, and plain HTTP GETs against it.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qor::Api::testing {
+
+struct Answer {
+  int status = 0;  // 0: no answer at all
+  std::string body;
+  std::multimap<std::string, std::string> headers;
+
+  nlohmann::json Json() const;  // the body as JSON (a discarded value when it is not)
+  bool HasHeader(const std::string& name) const;
+};
+
+// A GET (or another method) of `target` ("/path?query", sent exactly as given) on 127.0.0.1:port.
+Answer Request(std::int64_t port, const std::string& method, const std::string& target,
+               const std::multimap<std::string, std::string>& headers = {});
+
+// Percent-encodes every octet but the unreserved ones, for query values.
+std::string QueryValue(const std::string& text);
+
+// A port nobody listens on right now.
+std::int64_t FreePort();
+// The first of `count` consecutive ports that are all free right now, picked at random in
+// 20000..30000 (away from automatic allocation and from the ephemeral ports).
+std::int64_t FreePortRun(std::int64_t count);
+// Whether something accepts TCP connections on 127.0.0.1:port.
+bool Accepts(std::int64_t port);
+
+std::filesystem::path TestBinary(const std::string& name);
+
+class CoreProcess {
+ public:
+  // Starts qor-core USER PASSWORD PORT; `proxy_json`, when given, is the account's file at start.
+  explicit CoreProcess(std::string user = "tester", std::string password = "secret",
+                       std::optional<std::string> proxy_json = std::nullopt);
+  ~CoreProcess();
+  CoreProcess(const CoreProcess&) = delete;
+  CoreProcess& operator=(const CoreProcess&) = delete;
+
+  std::int64_t ApiPort() const { return api_port_; }
+  Answer Get(const std::string& target) const;
+  // The envelope of a GET, parsed.
+  nlohmann::json Envelope(const std::string& target) const;
+
+  std::filesystem::path ConfigFile() const;
+  std::string ConfigFileText() const;
+
+  // Stops the program (SIGTERM, which closes the control API) and returns its exit status.
+  int Stop();
+
+ private:
+  bool Launch();
+  bool WaitUntilServing();
+
+  std::string user_;
+  std::string password_;
+  std::filesystem::path work_dir_;
+  std::int64_t api_port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// Holds a machine-wide lock while a test depends on automatic allocation from port 10000, so
+// that two such tests (in parallel ctest runs) never race for the same ports.
+class AutoPortRangeLock {
+ public:
+  AutoPortRangeLock();
+  ~AutoPortRangeLock();
+  AutoPortRangeLock(const AutoPortRangeLock&) = delete;
+  AutoPortRangeLock& operator=(const AutoPortRangeLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Query text for a proxy: "config=" and the JSON, percent-encoded.
+std::string ConfigQuery(const nlohmann::json& config);
+
+// The ports port..port+count-1 as the texts open_ports holds.
+std::vector<std::string> PortTexts(std::int64_t port, std::int64_t count);
+
+}  // namespace qor::Api::testing

@@ -1,0 +1,227 @@
+#include "core_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/v6_only.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <httplib.h>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace qor::Api::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+nlohmann::json Answer::Json() const { return nlohmann::json::parse(body, nullptr, false); }
+
+bool Answer::HasHeader(const std::string& name) const { return headers.count(name) != 0; }
+
+Answer Request(std::int64_t port, const std::string& method, const std::string& target,
+               const std::multimap<std::string, std::string>& headers) {
+  httplib::Client client("127.0.0.1", static_cast<int>(port));
+  client.set_url_encode(false);
+  client.set_connection_timeout(5);
+  client.set_read_timeout(30);
+  httplib::Headers sent(headers.begin(), headers.end());
+  httplib::Result result = method == "GET"       ? client.Get(target, sent)
+                           : method == "OPTIONS" ? client.Options(target, sent)
+                                                 : client.Post(target, sent, "", "text/plain");
+  Answer answer;
+  if (!result) return answer;
+  answer.status = result->status;
+  answer.body = result->body;
+  answer.headers.insert(result->headers.begin(), result->headers.end());
+  return answer;
+}
+
+std::string QueryValue(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::int64_t FreePort() {
+  asio::io_context io;
+  asio::ip::tcp::acceptor probe(io, {asio::ip::tcp::v4(), 0});
+  return probe.local_endpoint().port();
+}
+
+namespace {
+
+bool CanBind(std::int64_t port) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor probe(io);
+  std::error_code ec;
+  probe.open(asio::ip::tcp::v6(), ec);
+  if (!ec) probe.set_option(asio::ip::v6_only(false), ec);
+  if (ec) {
+    ec.clear();
+    probe.close(ec);
+    probe.open(asio::ip::tcp::v4(), ec);
+    if (!ec) probe.bind({asio::ip::tcp::v4(), static_cast<unsigned short>(port)}, ec);
+    return !ec;
+  }
+  probe.bind({asio::ip::tcp::v6(), static_cast<unsigned short>(port)}, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::int64_t FreePortRun(std::int64_t count) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::int64_t> base(20000, 30000 - count);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const std::int64_t first = base(random);
+    bool all_free = true;
+    for (std::int64_t port = first; port < first + count && all_free; ++port) all_free = CanBind(port);
+    if (all_free) return first;
+  }
+  throw std::runtime_error("no run of free ports found");
+}
+
+bool Accepts(std::int64_t port) {
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  std::error_code ec;
+  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+  return !ec;
+}
+
+fs::path TestBinary(const std::string& name) {
+  const char* dir = std::getenv("QOR_TEST_BIN_DIR");
+  if (dir == nullptr) throw std::runtime_error("QOR_TEST_BIN_DIR is not set (run the tests through ctest)");
+  const fs::path path = fs::path(dir) / name;
+  if (!fs::exists(path)) throw std::runtime_error(path.string() + " is missing: build it first");
+  return path;
+}
+
+CoreProcess::CoreProcess(std::string user, std::string password, std::optional<std::string> proxy_json)
+    : user_(std::move(user)), password_(std::move(password)) {
+  char pattern[] = "/tmp/qor-api-test-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  work_dir_ = pattern;
+  if (proxy_json) {
+    fs::create_directories(ConfigFile().parent_path());
+    std::ofstream(ConfigFile(), std::ios::binary) << *proxy_json;
+  }
+  // The free port may be taken by someone else before the core binds it: then try another.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Launch() && WaitUntilServing()) return;
+    Stop();
+  }
+  throw std::runtime_error("qor-core did not start; see " + (work_dir_ / "core.out").string());
+}
+
+CoreProcess::~CoreProcess() {
+  Stop();
+  std::error_code ec;
+  fs::remove_all(work_dir_, ec);
+}
+
+bool CoreProcess::Launch() {
+  api_port_ = FreePort();
+  const std::string program = TestBinary("qor-core").string();
+  const std::string port_text = std::to_string(api_port_);
+  const std::string out = (work_dir_ / "core.out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, work_dir_.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), user_.data(), password_.data(),
+                          const_cast<char*>(port_text.c_str()), nullptr};
+  const int err = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) pid_ = -1;
+  return pid_ > 0;
+}
+
+bool CoreProcess::WaitUntilServing() {
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    if (Get("/getProxyList").status == 200) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+int CoreProcess::Stop() {
+  if (pid_ <= 0) return -1;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Answer CoreProcess::Get(const std::string& target) const { return Request(api_port_, "GET", target); }
+
+nlohmann::json CoreProcess::Envelope(const std::string& target) const {
+  const Answer answer = Get(target);
+  if (answer.status != 200) return {{"status", answer.status}};
+  return answer.Json();
+}
+
+fs::path CoreProcess::ConfigFile() const { return work_dir_ / "config" / user_ / "proxy.json"; }
+
+std::string CoreProcess::ConfigFileText() const {
+  std::ifstream file(ConfigFile(), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+AutoPortRangeLock::AutoPortRangeLock() {
+  fd_ = ::open("/tmp/qor-api-test-auto-ports.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+}
+
+AutoPortRangeLock::~AutoPortRangeLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ConfigQuery(const nlohmann::json& config) { return "config=" + QueryValue(config.dump()); }
+
+std::vector<std::string> PortTexts(std::int64_t port, std::int64_t count) {
+  std::vector<std::string> texts;
+  for (std::int64_t p = port; p < port + count; ++p) texts.push_back(std::to_string(p));
+  return texts;
+}
+
+}  // namespace qor::Api::testing

@@ -1,0 +1,163 @@
+// The API server itself, in this process: CORS and its local-only rules, routing, fault recovery,
+// query decoding and the start-up failure on a busy port.
+#include "api/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/ip/tcp.hpp>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "api/envelope.h"
+#include "api/query.h"
+#include "core_process.h"
+
+namespace qor::Api {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Answer;
+using testing::Request;
+using Headers = std::multimap<std::string, std::string>;
+
+// Echoes how the query parameters a, b and c were read: {"a": value or null, ...}.
+void EchoQuery(const httplib::Request& req, httplib::Response& res) {
+  const Query query = Query::FromTarget(req.target);
+  nlohmann::ordered_json seen = nlohmann::ordered_json::object();
+  for (const char* key : {"a", "b", "c"}) seen[key] = query.Has(key) ? nlohmann::ordered_json(query.Get(key)) : nullptr;
+  WriteSuccess(res, seen);
+}
+
+class HttpServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port_ = testing::FreePort();
+    const std::vector<Route> routes{
+        {"/ok", [](const httplib::Request&, httplib::Response& res) { WriteSuccess(res, "fine"); }},
+        {"/fault", [](const httplib::Request&, httplib::Response&) { throw std::runtime_error("handler fault"); }},
+        {"/echo", EchoQuery},
+    };
+    server_ = std::thread([this, routes] { StartHttpServer(port_, nullptr, routes); });
+    for (int i = 0; i < 500 && Get("/ok").status != 200; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Get("/ok").status, 200) << "the server did not come up";
+  }
+  void TearDown() override {
+    CloseHttpServer();
+    server_.join();
+  }
+
+  Answer Get(const std::string& target, const Headers& headers = {}) const {
+    return Request(port_, "GET", target, headers);
+  }
+
+  std::int64_t port_ = 0;
+  std::thread server_;
+};
+
+const std::vector<std::pair<std::string, std::string>> kCorsHeaders{
+    {"Access-Control-Allow-Methods", "POST, GET, OPTIONS, PUT, DELETE, UPDATE"},
+    {"Access-Control-Allow-Headers", "Origin, X-Requested-With, Content-Type, Accept, Authorization,session-id"},
+    {"Access-Control-Expose-Headers",
+     "Content-Length, Access-Control-Allow-Origin, Access-Control-Allow-Headers, Cache-Control, Content-Language, "
+     "Content-Type"},
+    {"Access-Control-Allow-Credentials", "false"},
+};
+
+TEST_F(HttpServerTest, PreflightFromALocalOriginGetsNoContentAndTheFiveHeaders) {
+  for (const std::string origin : {"http://localhost:3000", "http://127.0.0.1:8080", "http://[::1]:5173"}) {
+    SCOPED_TRACE(origin);
+    const Answer answer = Request(port_, "OPTIONS", "/anything/at/all", {{"Origin", origin}});
+    EXPECT_EQ(answer.status, 204);
+    EXPECT_EQ(answer.body, "");
+    ASSERT_TRUE(answer.HasHeader("Access-Control-Allow-Origin"));
+    EXPECT_EQ(answer.headers.find("Access-Control-Allow-Origin")->second, origin);
+    for (const auto& [name, value] : kCorsHeaders) {
+      ASSERT_TRUE(answer.HasHeader(name)) << name;
+      EXPECT_EQ(answer.headers.find(name)->second, value);
+    }
+  }
+}
+
+TEST_F(HttpServerTest, LocalOriginGetsTheHeadersOnAnAnswerAndNoOriginGetsNone) {
+  const Answer with_origin = Get("/ok", {{"Origin", "http://localhost"}});
+  EXPECT_EQ(with_origin.body, R"({"code":1,"data":"fine","msg":"ok"})");
+  EXPECT_TRUE(with_origin.HasHeader("Access-Control-Allow-Origin"));
+
+  const Answer plain = Get("/ok");
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.body, R"({"code":1,"data":"fine","msg":"ok"})");
+  for (const auto& [name, value] : plain.headers) EXPECT_EQ(name.rfind("Access-Control-", 0), std::string::npos) << name;
+}
+
+TEST_F(HttpServerTest, WebPagesOfOtherSitesAreRefused) {
+  struct Case {
+    std::string name;
+    std::string method;
+    Headers headers;
+  };
+  const std::vector<Case> cases{
+      {"foreign origin", "GET", {{"Origin", "https://evil.example"}}},
+      {"foreign origin preflight", "OPTIONS", {{"Origin", "http://evil.example:9000"}}},
+      {"origin that only looks local", "GET", {{"Origin", "http://localhost.evil.example"}}},
+      {"cross-site fetch", "GET", {{"Sec-Fetch-Site", "cross-site"}}},
+      {"foreign host name (DNS rebinding)", "GET", {{"Host", "evil.example:" + std::to_string(port_)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer answer = Request(port_, c.method, "/ok", c.headers);
+    EXPECT_EQ(answer.status, 403);
+    EXPECT_EQ(answer.body.find("fine"), std::string::npos);
+  }
+  EXPECT_EQ(Get("/ok", {{"Sec-Fetch-Site", "same-origin"}, {"Host", "localhost"}}).status, 200);
+}
+
+TEST_F(HttpServerTest, UnknownPathsAndMethodsAreNotFound) {
+  for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{{"POST", "/ok"}, {"GET", "/nope"}}) {
+    SCOPED_TRACE(method + " " + target);
+    const Answer answer = Request(port_, method, target);
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_EQ(answer.body, "404 page not found");
+  }
+}
+
+TEST_F(HttpServerTest, AFaultInAHandlerIsStatus500AndTheServerGoesOn) {
+  const Answer answer = Get("/fault");
+  EXPECT_EQ(answer.status, 500);
+  EXPECT_EQ(answer.body.find("code"), std::string::npos);
+  EXPECT_EQ(Get("/ok").status, 200);
+}
+
+TEST_F(HttpServerTest, QueryParametersAreDecodedByTheUsualRules) {
+  struct Case {
+    std::string name;
+    std::string query;
+    std::string seen;  // the echo's data
+  };
+  const std::vector<Case> cases{
+      {"plain", "a=1&b=two", R"({"a":"1","b":"two","c":null})"},
+      {"plus is a blank", "a=x+y&b=%2B", R"({"a":"x y","b":"+","c":null})"},
+      {"escapes", "a=%7B%22k%22%3A1%7D&b=%26%3B", R"({"a":"{\"k\":1}","b":"\u0026;","c":null})"},
+      {"semicolon drops the parameter", "a=1;2&b=ok", R"({"a":null,"b":"ok","c":null})"},
+      {"bad escapes drop the parameter", "a=%zz&b=%4&c=%41", R"({"a":null,"b":null,"c":"A"})"},
+      {"raw ampersand splits a value", R"(a={"x":"1&c=2"})", R"({"a":"{\"x\":\"1","b":null,"c":"2\"}"})"},
+      {"first of repeated keys", "a=first&a=second&b=", R"({"a":"first","b":"","c":null})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer answer = Get("/echo?" + c.query);
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.Json()["data"].dump(), nlohmann::json::parse(c.seen).dump());
+  }
+}
+
+TEST(HttpServerStartTest, ABusyPortEndsTheProcessWithStatus1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  asio::io_context io;
+  asio::ip::tcp::acceptor holder(io, {asio::ip::tcp::v4(), 0});
+  const auto busy = static_cast<std::int64_t>(holder.local_endpoint().port());
+  EXPECT_EXIT(StartHttpServer(busy, nullptr, {}), ::testing::ExitedWithCode(1), "Started failed:");
+}
+
+}  // namespace
+}  // namespace qor::Api
