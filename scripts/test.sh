@@ -25,7 +25,7 @@ ctest --preset asan -j "$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (${fuzz_seconds}s each)"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   bash scripts/fuzz.sh "$fuzz_seconds"
 fi
 echo "== all tests passed"

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/: a few valid messages
+each. The ClientHellos come from `openssl s_client` talking to a listener on loopback."""
+
+import pathlib
+import socket
+import subprocess
+
+CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+
+
+def client_hello(server_name, *options):
+    """The first TLS record that openssl s_client sends."""
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        listener.settimeout(20)
+        port = listener.getsockname()[1]
+        names = ["-servername", server_name] if server_name else ["-noservername"]
+        client = subprocess.Popen(
+            ["openssl", "s_client", "-connect", f"127.0.0.1:{port}", *names, *options],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            connection, _ = listener.accept()
+            with connection:
+                connection.settimeout(20)
+                record = read_exactly(connection, 5)
+                record += read_exactly(connection, int.from_bytes(record[3:5], "big"))
+        finally:
+            client.wait(timeout=20)
+    return record
+
+
+def read_exactly(connection, size):
+    data = b""
+    while len(data) < size:
+        chunk = connection.recv(size - len(data))
+        if not chunk:
+            raise EOFError("ClientHello cut short")
+        data += chunk
+    return data
+
+
+def sized(message):
+    return bytes([len(message)]) + message
+
+
+def socks_server_seeds():
+    """Greeting, credentials and request, each of the first two after its length octet."""
+    connect_v4 = bytes.fromhex("05010001 0a000001 0050")
+    connect_name = bytes.fromhex("05010003 0b") + b"example.com" + bytes.fromhex("01bb")
+    connect_v6 = bytes.fromhex("05010004") + bytes(15) + b"\x01" + bytes.fromhex("0050")
+    credentials = b"\x01\x04user\x08password"
+    return {
+        "no_auth_ipv4": sized(bytes.fromhex("050100")) + sized(b"") + connect_v4,
+        "user_pass_name": sized(bytes.fromhex("05020002")) + sized(credentials) + connect_name,
+        "user_pass_ipv6": sized(bytes.fromhex("050102")) + sized(credentials) + connect_v6,
+        "bind": sized(bytes.fromhex("050100")) + sized(b"") + bytes.fromhex("05020001 0a000001 0050"),
+    }
+
+
+def socks_client_seeds():
+    """An upstream proxy's answers in the order the client reads them."""
+    return {
+        "no_auth_ipv4": bytes.fromhex("0500 05000001 7f000001 0438"),
+        "user_pass_name": bytes.fromhex("0502 0100 05000003 04") + b"abcd" + bytes.fromhex("0050"),
+        "ipv6": bytes.fromhex("0500 05000004") + bytes(16) + bytes.fromhex("0050"),
+        "refused": bytes.fromhex("0500 05050001 00000000 0000"),
+    }
+
+
+def http_request_seeds(hello):
+    return {
+        "connect": b"CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n",
+        "absolute": b"GET http://user:pw@example.com:8080/a?b=c HTTP/1.1\r\nAccept: */*\r\n\r\n",
+        "origin_host": b"get /index.html HTTP/1.1\r\nHOST: example.com:81\r\n\r\n",
+        "ipv6": b"CONNECT [2001:db8::1] HTTP/1.1\n\n",
+        "client_hello": hello,
+    }
+
+
+def main():
+    hellos = {
+        "tls13": client_hello("sni.example.test"),
+        "tls12": client_hello("sni.example.test", "-tls1_2"),
+        "no_name": client_hello(""),
+    }
+    corpora = {
+        "fuzz_socks_server": socks_server_seeds(),
+        "fuzz_socks_client": socks_client_seeds(),
+        "fuzz_http_request": http_request_seeds(hellos["tls13"]),
+        "fuzz_sni": hellos,
+    }
+    for target, seeds in corpora.items():
+        directory = CORPUS / target
+        directory.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds.items():
+            (directory / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
