@@ -57,6 +57,17 @@ Bytes Hex(const std::string& text) {
 
 Bytes Octets(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+Bytes ConnectToName(const std::string& name, const char* port) {
+  return Concat({Hex("05 01 00 03"), Bytes{static_cast<std::uint8_t>(name.size())}, Octets(name),
+                 Hex(port)});
+}
+
 Loopback::Loopback(bool ipv6) {
   const auto address = ipv6 ? asio::ip::address(asio::ip::address_v6::loopback())
                             : asio::ip::address(asio::ip::address_v4::loopback());

@@ -11,6 +11,7 @@
 #include <asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Hex(const std::string& text);
 // Text as octets.
 Bytes Octets(const std::string& text);
+// Octets joined in order.
+Bytes Concat(std::initializer_list<Bytes> parts);
+// A SOCKS5 CONNECT request for a name: 05 01 00 03, length, name, port ("01 BB").
+Bytes ConnectToName(const std::string& name, const char* port);
 
 // One step of the peer's script: send octets; read as many octets as `bytes` holds and record
 // what arrived (fewer when the stream ends first); or wait a while.

@@ -68,14 +68,6 @@ struct ConnectCase {
   std::string error;
 };
 
-Bytes NameRequest(const std::string& name, const char* port) {
-  Bytes out = Hex("05 01 00 03");
-  out.push_back(static_cast<std::uint8_t>(name.size()));
-  out.insert(out.end(), name.begin(), name.end());
-  const Bytes portOctets = Hex(port);
-  out.insert(out.end(), portOctets.begin(), portOctets.end());
-  return out;
-}
 
 class ConnectRequestTest : public ::testing::TestWithParam<ConnectCase> {};
 
@@ -93,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"IPv4MappedIPv6", "::ffff:10.0.0.1", 80, Hex("05 01 00 01 0A 00 00 01 00 50"), ""},
         ConnectCase{"IPv6", "2001:db8::1", 443,
                     Hex("05 01 00 04 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 01 BB"), ""},
-        ConnectCase{"Name", "example.com", 443, NameRequest("example.com", "01 BB"), ""},
-        ConnectCase{"Name255", std::string(255, 'a'), 80, NameRequest(std::string(255, 'a'), "00 50"),
+        ConnectCase{"Name", "example.com", 443, ConnectToName("example.com", "01 BB"), ""},
+        ConnectCase{"Name255", std::string(255, 'a'), 80, ConnectToName(std::string(255, 'a'), "00 50"),
                     ""},
         ConnectCase{"Name300", std::string(300, 'a'), 80, {},
                     "proxy: destination host name too long: " + std::string(300, 'a')}),
@@ -116,11 +108,6 @@ const char* kTarget = "10.0.0.1:80";
 const Bytes kConnect = Hex("05 01 00 01 0A 00 00 01 00 50");
 const Bytes kGranted = Hex("05 00 00 01 7F 00 00 01 04 38");
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 std::string WithAddr(std::string text, const std::string& addr) {
   for (std::size_t at; (at = text.find("%addr%")) != std::string::npos;) text.replace(at, 6, addr);
@@ -156,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         ClientCase{"UserPass", "user", "pass", kTarget,
                    {Expect(Hex("05 02 00 02")), Send(Hex("05 02")),
-                    Expect(Join({Hex("01 04"), Octets("user"), Hex("04"), Octets("pass")})),
+                    Expect(Concat({Hex("01 04"), Octets("user"), Hex("04"), Octets("pass")})),
                     Send(Hex("01 00")), Expect(kConnect), Send(kGranted)},
                    ""},
         ClientCase{"ProxyWaivesAuthentication", "user", "pass", kTarget,
@@ -174,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "proxy: user name or password too long for SOCKS5 proxy at %addr%"},
         ClientCase{"NameTarget", "", "", "example.com:443",
                    {Expect(Hex("05 01 00")), Send(Hex("05 00")),
-                    Expect(NameRequest("example.com", "01 BB")), Send(kGranted)},
+                    Expect(ConnectToName("example.com", "01 BB")), Send(kGranted)},
                    ""},
         ClientCase{"CredentialsRejected", "user", "bad", kTarget,
                    {Expect(Hex("05 02 00 02")), Send(Hex("05 02")),
-                    Expect(Join({Hex("01 04"), Octets("user"), Hex("03"), Octets("bad")})),
+                    Expect(Concat({Hex("01 04"), Octets("user"), Hex("03"), Octets("bad")})),
                     Send(Hex("01 01"))},
                    "proxy: SOCKS5 proxy at %addr% rejected username/password"},
         ClientCase{"UnexpectedVersion", "", "", kTarget,
@@ -197,11 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "proxy: SOCKS5 proxy at %addr% failed to connect: unknown error"},
         ClientCase{"BoundNameIsSkipped", "", "", kTarget,
                    {Expect(Hex("05 01 00")), Send(Hex("05 00")), Expect(kConnect),
-                    Send(Join({Hex("05 00 00 03 04"), Octets("abcd"), Hex("00 50"), Octets("tunnel")}))},
+                    Send(Concat({Hex("05 00 00 03 04"), Octets("abcd"), Hex("00 50"), Octets("tunnel")}))},
                    "", Octets("tunnel")},
         ClientCase{"BoundIPv6IsSkipped", "", "", kTarget,
                    {Expect(Hex("05 01 00")), Send(Hex("05 00")), Expect(kConnect),
-                    Send(Join({Hex("05 00 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 50"),
+                    Send(Concat({Hex("05 00 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 50"),
                                Octets("data")}))},
                    "", Octets("data")},
         ClientCase{"BoundNameOfOneOctet", "", "", kTarget,

@@ -35,11 +35,6 @@ std::string WithRemote(std::string text, const std::string& remote) {
   return text;
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 class ServerHandshakeTest : public ::testing::TestWithParam<HandshakeCase> {};
 
@@ -74,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "", "10.0.0.1:80", {}},
         HandshakeCase{"GreetingAlreadyRead", Hex("05 01 00"), true, false,
                       {Expect(Hex("05 00")),
-                       Send(Concat({Hex("05 01 00 03 0B"), Octets("example.com"), Hex("01 BB")})),
+                       Send(ConnectToName("example.com", "01 BB")),
                        Expect(kSuccess)},
                       "", "example.com:443", {}},
         HandshakeCase{"IPv6Target", Hex("05 01 00"), true, false,

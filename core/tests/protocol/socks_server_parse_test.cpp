@@ -112,14 +112,6 @@ struct RequestCase {
   std::string addr;
 };
 
-Bytes DomainRequest(const std::string& name, const char* port) {
-  Bytes out = Hex("05 01 00 03");
-  out.push_back(static_cast<std::uint8_t>(name.size()));
-  out.insert(out.end(), name.begin(), name.end());
-  const Bytes portOctets = Hex(port);
-  out.insert(out.end(), portOctets.begin(), portOctets.end());
-  return out;
-}
 
 class RequestTest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -139,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequestCase{"ConnectIPv4", Hex("05 01 00 01 0A 00 00 01 00 50"), "", 1, "10.0.0.1",
                     "10.0.0.1:80"},
-        RequestCase{"ConnectDomain", DomainRequest("example.com", "01 BB"), "", 1, "example.com",
+        RequestCase{"ConnectDomain", ConnectToName("example.com", "01 BB"), "", 1, "example.com",
                     "example.com:443"},
         RequestCase{"ConnectIPv6Loopback", Hex("05 01 00 04 00 00 00 00 00 00 00 00 00 00 00 00 "
                                                "00 00 00 01 00 50"),
