@@ -2,8 +2,6 @@
 // Runs the real qor-core program on loopback for a test: a fresh working directory (so a fresh
 // proxy.json), a free API port, and plain HTTP GETs against it.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 namespace qor::Api::testing {
 
@@ -38,14 +38,11 @@ std::int64_t FreePortRun(std::int64_t count);
 // Whether something accepts TCP connections on 127.0.0.1:port.
 bool Accepts(std::int64_t port);
 
-std::filesystem::path TestBinary(const std::string& name);
-
 class CoreProcess {
  public:
   // Starts qor-core USER PASSWORD PORT; `proxy_json`, when given, is the account's file at start.
   explicit CoreProcess(std::string user = "tester", std::string password = "secret",
                        std::optional<std::string> proxy_json = std::nullopt);
-  ~CoreProcess();
   CoreProcess(const CoreProcess&) = delete;
   CoreProcess& operator=(const CoreProcess&) = delete;
 
@@ -58,7 +55,7 @@ class CoreProcess {
   std::string ConfigFileText() const;
 
   // Stops the program (SIGTERM, which closes the control API) and returns its exit status.
-  int Stop();
+  int Stop() { return process_.Stop(); }
 
  private:
   bool Launch();
@@ -66,9 +63,9 @@ class CoreProcess {
 
   std::string user_;
   std::string password_;
-  std::filesystem::path work_dir_;
+  TempDir work_dir_;
   std::int64_t api_port_ = 0;
-  pid_t pid_ = -1;
+  ChildProcess process_;
 };
 
 // Holds a machine-wide lock while a test depends on automatic allocation from port 10000, so

@@ -1,25 +1,19 @@
 #include "core_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/v6_only.hpp>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <httplib.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace qor::Api::testing {
 
@@ -110,19 +104,8 @@ bool Accepts(std::int64_t port) {
   return !ec;
 }
 
-fs::path TestBinary(const std::string& name) {
-  const char* dir = std::getenv("QOR_TEST_BIN_DIR");
-  if (dir == nullptr) throw std::runtime_error("QOR_TEST_BIN_DIR is not set (run the tests through ctest)");
-  const fs::path path = fs::path(dir) / name;
-  if (!fs::exists(path)) throw std::runtime_error(path.string() + " is missing: build it first");
-  return path;
-}
-
 CoreProcess::CoreProcess(std::string user, std::string password, std::optional<std::string> proxy_json)
     : user_(std::move(user)), password_(std::move(password)) {
-  char pattern[] = "/tmp/qor-api-test-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  work_dir_ = pattern;
   if (proxy_json) {
     fs::create_directories(ConfigFile().parent_path());
     std::ofstream(ConfigFile(), std::ios::binary) << *proxy_json;
@@ -132,62 +115,23 @@ CoreProcess::CoreProcess(std::string user, std::string password, std::optional<s
     if (Launch() && WaitUntilServing()) return;
     Stop();
   }
-  throw std::runtime_error("qor-core did not start; see " + (work_dir_ / "core.out").string());
-}
-
-CoreProcess::~CoreProcess() {
-  Stop();
-  std::error_code ec;
-  fs::remove_all(work_dir_, ec);
+  throw std::runtime_error("qor-core did not start; see " + (work_dir_.path() / "core.out").string());
 }
 
 bool CoreProcess::Launch() {
   api_port_ = FreePort();
-  const std::string program = TestBinary("qor-core").string();
-  const std::string port_text = std::to_string(api_port_);
-  const std::string out = (work_dir_ / "core.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, work_dir_.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), user_.data(), password_.data(),
-                          const_cast<char*>(port_text.c_str()), nullptr};
-  const int err = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) pid_ = -1;
-  return pid_ > 0;
+  return process_.Spawn(TestBinary("qor-core"), {user_, password_, std::to_string(api_port_)}, work_dir_.path(),
+                        work_dir_.path() / "core.out");
 }
 
 bool CoreProcess::WaitUntilServing() {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
+    if (process_.HasExited()) return false;
     if (Get("/getProxyList").status == 200) return true;
     std::this_thread::sleep_for(20ms);
   }
   return false;
-}
-
-int CoreProcess::Stop() {
-  if (pid_ <= 0) return -1;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 Answer CoreProcess::Get(const std::string& target) const { return Request(api_port_, "GET", target); }
@@ -198,7 +142,7 @@ nlohmann::json CoreProcess::Envelope(const std::string& target) const {
   return answer.Json();
 }
 
-fs::path CoreProcess::ConfigFile() const { return work_dir_ / "config" / user_ / "proxy.json"; }
+fs::path CoreProcess::ConfigFile() const { return work_dir_.path() / "config" / user_ / "proxy.json"; }
 
 std::string CoreProcess::ConfigFileText() const {
   std::ifstream file(ConfigFile(), std::ios::binary);
