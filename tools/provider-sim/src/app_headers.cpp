@@ -31,20 +31,19 @@ struct HeaderRule {
   bool (*valid)(std::string_view value);
 };
 
-bool AnyValue(std::string_view) { return true; }
 bool NonEmpty(std::string_view value) { return !value.empty(); }
 bool IsPlatform(std::string_view value) { return value == "mac_apm"; }
 bool IsLanguage(std::string_view value) { return value == "en" || value == "zh_hk"; }
 bool IsChannel(std::string_view value) { return value == "normal"; }
 bool IsOem(std::string_view value) { return value == "roreriro"; }
 
-// "union-id" may be empty: the App sends the empty text when the machine has no identifier.
-constexpr std::array<HeaderRule, 7> kRules{{
+// "union-id" is not among them: the App sends it empty when the machine has no identifier, and
+// cpp-httplib drops header fields with empty values, so absent and empty cannot be told apart.
+constexpr std::array<HeaderRule, 6> kRules{{
     {"platform", IsPlatform},
     {"language", IsLanguage},
     {"lang", NonEmpty},
     {"channel", IsChannel},
-    {"union-id", AnyValue},
     {"version", NonEmpty},
     {"oem", IsOem},
 }};

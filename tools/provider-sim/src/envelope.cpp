@@ -3,7 +3,7 @@
 namespace provsim {
 
 void AnswerEnvelope(httplib::Response& response, int code, const std::string& msg,
-                    const nlohmann::json& ret_data) {
+                    const nlohmann::ordered_json& ret_data) {
   nlohmann::ordered_json body;
   body["code"] = code;
   body["msg"] = msg;

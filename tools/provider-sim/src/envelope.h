@@ -14,7 +14,7 @@ inline constexpr int kCodeSuccess = 1;
 inline constexpr int kCodeFailure = -1;
 
 void AnswerEnvelope(httplib::Response& response, int code, const std::string& msg,
-                    const nlohmann::json& ret_data = nullptr);
+                    const nlohmann::ordered_json& ret_data = nullptr);
 // Same, with a payload that is already JSON text (served from a file without parsing it).
 void AnswerEnvelopeWithJsonText(httplib::Response& response, int code, const std::string& msg,
                                 const std::string& ret_data_json);
