@@ -1,0 +1,21 @@
+#include "http/api_endpoints.h"
+
+#include <QtGlobal>
+
+namespace qor::app {
+namespace {
+
+QString setting(const char* variable, const char* fallback) {
+  const QString value = qEnvironmentVariable(variable).trimmed();
+  return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+}  // namespace
+
+QString accountServiceBaseUrl() {
+  return setting("QOR_ACCOUNT_API_URL", "http://127.0.0.1:18080");
+}
+
+QString webApiBaseUrl() { return setting("QOR_WEB_API_URL", "http://127.0.0.1:18081"); }
+
+}  // namespace qor::app

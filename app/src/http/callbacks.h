@@ -1,0 +1,16 @@
+#pragma once
+// The two completions every request takes. Either may be empty; empty ones are skipped.
+
+#include <QString>
+#include <functional>
+
+#include "model/json_fields.h"
+
+namespace qor::app {
+
+// The answer's payload (null for "nothing").
+using SuccessCallback = std::function<void(const Json& payload)>;
+// A failure code and its message, already translated or as the service wrote it.
+using FailCallback = std::function<void(int code, const QString& msg)>;
+
+}  // namespace qor::app

@@ -1,0 +1,135 @@
+#include "http/request_repository.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include "http/feedback.h"
+#include "http/http_state.h"
+#include "language/translator.h"
+#include "model/area_model.h"
+#include "storage/local_storage.h"
+
+namespace qor::app {
+namespace {
+
+Q_LOGGING_CATEGORY(lcRequest, "qor.app.request")
+
+// "[3, 5]": the list's own text form, which the core reads back.
+QString indexListText(const QList<int>& indexes) {
+  QStringList numbers;
+  for (const int index : indexes) numbers.append(QString::number(index));
+  return QLatin1Char('[') + numbers.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString compactJson(const Json& config) { return QString::fromStdString(config.dump()); }
+
+}  // namespace
+
+RequestRepository::RequestRepository(HttpRequest& http, Feedback& feedback,
+                                     LocalStorage& storage, QString webBaseUrl)
+    : _request(http, feedback),
+      _feedback(feedback),
+      _storage(storage),
+      _webApiBaseUrl(std::move(webBaseUrl)) {}
+
+void RequestRepository::initConfig(const QString& localIP, int apiPort) {
+  _localBaseUrl = QStringLiteral("http://") + localIP + QLatin1Char(':') + QString::number(apiPort);
+}
+
+void RequestRepository::loginRequest(const QString& username, const QString& password,
+                                     FailCallback fail, LoginSuccess success) {
+  Feedback& feedback = _feedback;
+  _request.post(
+      QStringLiteral("/api/login"),
+      {{QStringLiteral("username"), username}, {QStringLiteral("password"), password}}, fail,
+      [&feedback, fail, success](const Json& payload) {
+        const auto login = LoginModel::fromJson(payload);
+        if (login) {
+          if (success) success(*login);
+          return;
+        }
+        // A sign-in answer the App cannot read is a failed sign-in, not a silent one.
+        const NetError error = HttpState::handleException(TransportFailure::Other);
+        if (fail) fail(error.code, error.msg);
+        feedback.showError(error.msg);
+      },
+      std::nullopt, true);
+}
+
+void RequestRepository::logoutRequest() {
+  _request.post(QStringLiteral("/api/logout"), {}, {}, {});
+}
+
+void RequestRepository::checkUpdateRequest(FailCallback fail, UpdateSuccess success,
+                                           const QString& version) {
+  _request.post(QStringLiteral("/api/check_update"), {{QStringLiteral("version"), version}},
+                std::move(fail), [success](const Json& payload) {
+                  if (!success) return;
+                  success(payload.is_null() ? std::nullopt : UpdateModel::fromJson(payload));
+                });
+}
+
+void RequestRepository::loadAreaRequest(LoadAreaOptions options) {
+  LocalStorage& storage = _storage;
+  _request.post(
+      QStringLiteral("/get_all_area_all"),
+      {{QStringLiteral("cache_key"), options.cacheKey.value_or(QString())}},
+      std::move(options.fail),
+      [&storage, success = std::move(options.success)](const Json& payload) {
+        if (payload.is_array()) storage.saveAreaList(AreaModel::listFromJson(payload));
+        if (success) success(payload);
+      },
+      _webApiBaseUrl, options.isLoading);
+}
+
+void RequestRepository::getProxyDetailListRequest(FailCallback fail, bool isLoading,
+                                                  SuccessCallback success) {
+  controlGet(QStringLiteral("/getProxyDetailList"), std::nullopt, std::move(fail), isLoading,
+             std::move(success));
+}
+
+void RequestRepository::changeSessionRequest(FailCallback fail, int index,
+                                             SuccessCallback success) {
+  controlGet(QStringLiteral("/changeSession"), {{QStringLiteral("index"), QString::number(index)}},
+             std::move(fail), true, std::move(success));
+}
+
+void RequestRepository::deleteProxyRequest(FailCallback fail, const QList<int>& indexes,
+                                           SuccessCallback success) {
+  controlGet(QStringLiteral("/deleteProxy"), {{QStringLiteral("index"), indexListText(indexes)}},
+             std::move(fail), true, std::move(success));
+}
+
+void RequestRepository::addProxyRequest(FailCallback fail, bool isLoading, const Json& config,
+                                        SuccessCallback success) {
+  qCDebug(lcRequest).noquote() << "jsonParam ==" << compactJson(config);
+  controlGet(QStringLiteral("/addProxy"), {{QStringLiteral("config"), compactJson(config)}},
+             std::move(fail), isLoading, std::move(success));
+}
+
+void RequestRepository::changeProxyRequest(FailCallback fail, const Json& config,
+                                           SuccessCallback success) {
+  controlGet(QStringLiteral("/changeProxy"), {{QStringLiteral("config"), compactJson(config)}},
+             std::move(fail), true, std::move(success));
+}
+
+void RequestRepository::manualChangeRequest(FailCallback fail, const QString& text,
+                                            SuccessCallback success) {
+  controlGet(QStringLiteral("/manualChange"), {{QStringLiteral("config"), text}}, std::move(fail),
+             true, std::move(success));
+}
+
+// Each query value is percent-encoded whole, so "&", "+", ";", "#" and "%" reach the core as
+// they were written.
+void RequestRepository::controlGet(const QString& path,
+                                   const std::optional<QPair<QString, QString>>& query,
+                                   FailCallback fail, bool isLoading, SuccessCallback success) {
+  QString target = path;
+  if (query) {
+    target += QLatin1Char('?') + QString::fromLatin1(QUrl::toPercentEncoding(query->first)) +
+              QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(query->second));
+  }
+  _request.get(target, _localBaseUrl, std::move(fail), isLoading, std::move(success));
+}
+
+}  // namespace qor::app
