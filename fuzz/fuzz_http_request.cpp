@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& request = parsed.value;
   if (request.answer) qor::fuzz::Fail();  // nobody is refused here
   if (!parsed.err) {
-    if (request.Host.empty() || request.IsSNI != (request.Method == "SNI")) __builtin_trap();
+    // A client may send an HTTP method named "SNI"; only a ClientHello sets IsSNI.
+    if (request.Host.empty() || (request.IsSNI && request.Method != "SNI")) qor::fuzz::Fail();
     (void)request.getHeader("Host");
   }
   return 0;
