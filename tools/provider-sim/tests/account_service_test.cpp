@@ -111,6 +111,9 @@ struct HeaderFault {
   const char* message;
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const HeaderFault& test_case, std::ostream* out) { *out << test_case.name; }
+
 class AccountServiceHeaders : public test::SimulatorTest, public ::testing::WithParamInterface<HeaderFault> {};
 
 // A request the App could not have sent is refused before the route runs.

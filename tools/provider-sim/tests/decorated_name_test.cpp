@@ -11,6 +11,9 @@ struct NameCase {
   Targeting expected;
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const NameCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 class DecoratedNameParses : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DecoratedNameParses, IntoItsParts) {
@@ -47,6 +50,9 @@ struct BadName {
   const char* name;
   std::string text;
 };
+
+// Test names already say which case ran; print just that.
+void PrintTo(const BadName& test_case, std::ostream* out) { *out << test_case.name; }
 
 class DecoratedNameRejects : public ::testing::TestWithParam<BadName> {};
 

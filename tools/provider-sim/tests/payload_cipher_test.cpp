@@ -13,6 +13,9 @@ struct PasswordCase {
   std::string password;
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const PasswordCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 class PayloadRoundTrip : public ::testing::TestWithParam<PasswordCase> {};
 
 // What the App recovers from `info.pwd` is the password the account service accepts.

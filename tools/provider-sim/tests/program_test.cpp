@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,17 +82,9 @@ TEST(Program, PrintsItsEndpointsServesAndStopsOnSigterm) {
 }
 
 TEST(Program, FailsWhenAPortIsTaken) {
-  const int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(listen(holder, 1), 0);
-  socklen_t length = sizeof(address);
-  getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
-
-  Child child = Spawn({"--account-port", std::to_string(ntohs(address.sin_port)), "--web-port", "0",
-                       "--upstream-port", "0"});
+  std::uint16_t taken = 0;
+  const int holder = test::ListenOnFreeLoopbackPort(taken);
+  Child child = Spawn({"--account-port", std::to_string(taken), "--web-port", "0", "--upstream-port", "0"});
   EXPECT_EQ(ExitStatus(child), 1);
   close(holder);
 }

@@ -167,16 +167,21 @@ std::string TcpClient::BodyOf(const std::string& answer) {
 
 bool TcpClient::PeerClosed() { return pending_.empty() && ReadSome().empty(); }
 
-HeadRecorder::HeadRecorder() {
-  listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
+int ListenOnFreeLoopbackPort(std::uint16_t& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  EXPECT_EQ(listen(listen_fd_, 1), 0);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  EXPECT_EQ(listen(fd, 1), 0);
   socklen_t length = sizeof(address);
-  getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+HeadRecorder::HeadRecorder() {
+  listen_fd_ = ListenOnFreeLoopbackPort(port_);
   SetTimeouts(listen_fd_);
   thread_ = std::thread([this] {
     const int fd = accept(listen_fd_, nullptr, nullptr);  // bounded by the receive time-out

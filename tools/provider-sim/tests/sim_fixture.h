@@ -84,6 +84,9 @@ class HeadRecorder {
   std::thread thread_;
 };
 
+// A listening socket on a free loopback port; the descriptor, and the port through `port`.
+int ListenOnFreeLoopbackPort(std::uint16_t& port);
+
 // Wire helpers.
 std::string BasicAuthorization(const std::string& user, const std::string& password);
 std::string Socks5UserPass(const std::string& user, const std::string& password);

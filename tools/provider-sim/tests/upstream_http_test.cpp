@@ -65,6 +65,9 @@ struct Refusal {
   std::string result;         // as the admin record shows it
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const Refusal& test_case, std::ostream* out) { *out << test_case.name; }
+
 class UpstreamHttpRefusal : public test::SimulatorTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(UpstreamHttpRefusal, AnswersProxyAuthenticationRequiredAndCloses) {

@@ -75,6 +75,9 @@ struct RequestCase {
   int reply;
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const RequestCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 class UpstreamSocks5Request : public UpstreamSocks5, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(UpstreamSocks5Request, AnswersWithTheReplyCode) {

@@ -48,6 +48,9 @@ struct UriCase {
   std::string origin_form;
 };
 
+// Test names already say which case ran; print just that.
+void PrintTo(const UriCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 class AbsoluteUri : public ::testing::TestWithParam<UriCase> {};
 
 TEST_P(AbsoluteUri, SplitsIntoTargetAndOriginForm) {
