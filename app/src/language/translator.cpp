@@ -17,11 +17,14 @@ Translator& Translator::instance() {
 Translator* Translator::create(QQmlEngine* qmlEngine, QJSEngine* /*jsEngine*/) {
   Translator& translator = instance();
   QJSEngine::setObjectOwnership(&translator, QJSEngine::CppOwnership);
-  if (qmlEngine) {
-    QObject::connect(&translator, &Translator::localeChanged, qmlEngine,
-                     &QQmlEngine::retranslate);
-  }
+  if (qmlEngine) translator.attachEngine(*qmlEngine);
   return &translator;
+}
+
+void Translator::attachEngine(QQmlEngine& engine) {
+  // Unique: attaching the same engine twice retranslates it once.
+  connect(this, &Translator::localeChanged, &engine, &QQmlEngine::retranslate,
+          Qt::UniqueConnection);
 }
 
 const Translator::Tables& Translator::keys() {

@@ -1,10 +1,11 @@
 #pragma once
 // Every text the UI shows is an English key looked up here in the current language.
 //
-// The process has one Translator. Changing its locale emits localeChanged and re-evaluates every
-// qsTr() binding of the QML engines that use it (and of QQmlApplicationEngine through the
-// application's LanguageChange event), so all visible texts switch together. C++ callers use
-// translate(); QML uses qsTr(key), or Translator.tr(key) where a binding must not depend on it.
+// The process has one Translator. Changing its locale emits localeChanged, sends the application
+// a LanguageChange event and re-evaluates every qsTr() binding of the attached QML engines, so all
+// visible texts switch together. An engine is attached when its QML first uses the Translator
+// singleton, or by attachEngine() (call it for the App's engine). C++ callers use translate();
+// QML uses qsTr(key), or Translator.tr(key) where a binding must not follow the language.
 
 #include <QHash>
 #include <QObject>
@@ -43,6 +44,9 @@ class Translator : public QObject {
 
   Q_INVOKABLE QString tr(const QString& key) const { return translate(key); }
   QString translate(const QString& key) const { return lookup(key, _locale); }
+
+  // Retranslates this engine's texts on every change of locale, for as long as the engine lives.
+  void attachEngine(QQmlEngine& engine);
 
   std::optional<AppLocale> locale() const { return _locale; }
   void setLocale(const std::optional<AppLocale>& locale);
