@@ -133,12 +133,7 @@ TEST_F(ManualChangeTest, RefusalsChangeNothing) {
     return json{{"index", index}, {"port", port}, {"multiply", multiply}};
   };
   const std::int64_t p = base_ + 20;
-  struct Case {
-    std::string name;
-    std::string query;
-    std::string msg;
-  };
-  const std::vector<Case> cases{
+  ExpectRefusals(core_, "/manualChange", {
       {"no config", "", "config is invalid"},
       {"not JSON", "config=%7B", "config is invalid"},
       {"proxies not a list", ConfigQuery({{"contact", {{"proxies", 1}}}}), "config is invalid"},
@@ -149,11 +144,7 @@ TEST_F(ManualChangeTest, RefusalsChangeNothing) {
       {"repeated index", ConfigQuery(ProxyList({proxy(1, p, 1), proxy(1, p + 5, 1)})), "index repeat"},
       {"second inside the first", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p + 2, 1)})), "port error"},
       {"first inside the second", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p - 10, 20)})), "port error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure(core_.Envelope("/manualChange?" + c.query), c.msg);
-  }
+  });
   EXPECT_EQ(StoredProxies(core_), before);
   EXPECT_EQ(core_.ConfigFileText(), file_before);
   EXPECT_TRUE(Accepts(base_));

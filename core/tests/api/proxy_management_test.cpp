@@ -78,12 +78,7 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
 TEST(AddProxyTest, RefusalsNameTheProblemAndStoreNothing) {
   CoreProcess core;
   const std::int64_t free = FreePortRun(2);
-  struct Case {
-    std::string name;
-    std::string query;
-    std::string msg;
-  };
-  const std::vector<Case> cases{
+  ExpectRefusals(core, "/addProxy", {
       {"no config", "", "config is invalid"},
       {"not JSON", "config=%7Bport", "config is invalid"},
       {"not an object", "config=%5B1%5D", "config is invalid"},
@@ -93,11 +88,7 @@ TEST(AddProxyTest, RefusalsNameTheProblemAndStoreNothing) {
       {"negative ports", ConfigQuery(ProxyJson(free, -1)), "Port format must be less than or equal to 1000"},
       {"no upstream", ConfigQuery(ProxyJson(free, 1, "")), "proxy url is null"},
       {"start past the last port", ConfigQuery(ProxyJson(60001, 1)), "full of ports"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure(core.Envelope("/addProxy?" + c.query), c.msg);
-  }
+  });
   EXPECT_TRUE(StoredProxies(core).empty());
   EXPECT_EQ(PortList(core, "-1"), json::object());
   EXPECT_EQ(core.ConfigFileText(), Proxy::kDefaultConfigText);
@@ -189,23 +180,14 @@ TEST(ChangeProxyTest, RefusalsChangeNothing) {
   const json before = StoredProxies(core);
   const std::string file_before = core.ConfigFileText();
 
-  struct Case {
-    std::string name;
-    std::string query;
-    std::string msg;
-  };
-  const std::vector<Case> cases{
+  ExpectRefusals(core, "/changeProxy", {
       {"no config", "", "config is invalid"},
       {"index as text", ConfigQuery({{"index", "1"}}), "config is invalid"},
       {"no index", ConfigQuery({{"port", base}, {"multiply", 1}}), "index is required"},
       {"no port and no listener", ConfigQuery({{"index", 5}, {"multiply", 1}}), "index is invalid"},
       {"too many ports", ConfigQuery({{"index", 1}, {"multiply", 1001}}), "Port format must be less than or equal to 1000"},
       {"unknown index", ConfigQuery({{"index", 9}, {"port", base + 50}, {"multiply", 1}}), "index not exist"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure(core.Envelope("/changeProxy?" + c.query), c.msg);
-  }
+  });
   EXPECT_EQ(StoredProxies(core), before);
   EXPECT_EQ(core.ConfigFileText(), file_before);
   EXPECT_EQ(PortList(core, "-1"), json({{"1", Ports(base, 2)}}));
@@ -217,23 +199,14 @@ TEST(DeleteProxyTest, RemovesInOrderAndStopsAtTheFirstUnknownIndex) {
   const std::int64_t base = FreePortRun(6);
   for (std::int64_t port : {base, base + 2, base + 4}) ASSERT_EQ(AddProxy(core, ProxyJson(port, 2))["code"], 1);
 
-  struct Case {
-    std::string name;
-    std::string query;
-    std::string msg;
-  };
-  const std::vector<Case> cases{
+  ExpectRefusals(core, "/deleteProxy", {
       {"no index", "", "index is required "},
       {"empty index", "index=", "index is required "},
       {"not a list", "index=7", "config is invalid"},
       {"not integers", "index=%5B%221%22%5D", "config is invalid"},
       {"unknown index", "index=%5B7%5D", "index not exist"},
       {"known then unknown", "index=%5B1%2C7%5D", "index not exist"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure(core.Envelope("/deleteProxy?" + c.query), c.msg);
-  }
+  });
   EXPECT_EQ(core.Get("/deleteProxy?index=%5B3%5D").body, R"({"code":1,"data":null,"msg":"ok"})");
 
   EXPECT_EQ(PortList(core, "-1"), json({{"2", Ports(base + 2, 2)}}));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core_process.h"
 
@@ -37,6 +38,20 @@ inline nlohmann::json PortList(const CoreProcess& core, const std::string& index
 // A failure envelope: code -1, the text, {} as data.
 inline void ExpectFailure(const nlohmann::json& envelope, const std::string& msg) {
   EXPECT_EQ(envelope, nlohmann::json({{"code", -1}, {"data", nlohmann::json::object()}, {"msg", msg}}));
+}
+
+// A request that must fail: a name for the report, the query after "?", the failure text.
+struct RefusalCase {
+  std::string name;
+  std::string query;
+  std::string msg;
+};
+
+inline void ExpectRefusals(const CoreProcess& core, const std::string& route, const std::vector<RefusalCase>& cases) {
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure(core.Envelope(route + "?" + c.query), c.msg);
+  }
 }
 
 // The file holds what the API lists, each proxy with empty credentials.

@@ -25,6 +25,16 @@ std::optional<std::int64_t> JsonInteger(const Proxy::Json& value) {
   return std::nullopt;
 }
 
+// A record decoded from an empty one; any decoding error refuses the whole text.
+template <class Record>
+std::optional<Record> ParseRecord(std::string_view text, Error (*decode)(const Proxy::Json&, Record&)) {
+  const auto json = ParseJson(text);
+  if (!json) return std::nullopt;
+  Record record{};
+  if (decode(*json, record)) return std::nullopt;
+  return record;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text) {
@@ -52,19 +62,11 @@ std::optional<std::vector<std::int64_t>> ParseIntegerList(std::string_view text)
 }
 
 std::optional<Proxy::ItemConfig> ParseItemConfig(std::string_view text) {
-  const auto json = ParseJson(text);
-  if (!json) return std::nullopt;
-  Proxy::ItemConfig item;
-  if (Proxy::DecodeItemConfig(*json, item)) return std::nullopt;
-  return item;
+  return ParseRecord<Proxy::ItemConfig>(text, Proxy::DecodeItemConfig);
 }
 
 std::optional<Proxy::Config> ParseConfig(std::string_view text) {
-  const auto json = ParseJson(text);
-  if (!json) return std::nullopt;
-  Proxy::Config config;
-  if (Proxy::DecodeConfig(*json, config)) return std::nullopt;
-  return config;
+  return ParseRecord<Proxy::Config>(text, Proxy::DecodeConfig);
 }
 
 }  // namespace qor::Api
