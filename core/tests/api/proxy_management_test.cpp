@@ -86,6 +86,7 @@ TEST(AddProxyTest, RefusalsNameTheProblemAndStoreNothing) {
       {"too many ports", ConfigQuery(ProxyJson(free, 1001)), "Port format must be less than or equal to 1000"},
       {"no ports", ConfigQuery(ProxyJson(free, 0)), "Port format must be less than or equal to 1000"},
       {"negative ports", ConfigQuery(ProxyJson(free, -1)), "Port format must be less than or equal to 1000"},
+      {"negative port", ConfigQuery(ProxyJson(-3, 5)), "port error"},
       {"no upstream", ConfigQuery(ProxyJson(free, 1, "")), "proxy url is null"},
       {"start past the last port", ConfigQuery(ProxyJson(60001, 1)), "full of ports"},
   });
@@ -186,6 +187,7 @@ TEST(ChangeProxyTest, RefusalsChangeNothing) {
       {"no index", ConfigQuery({{"port", base}, {"multiply", 1}}), "index is required"},
       {"no port and no listener", ConfigQuery({{"index", 5}, {"multiply", 1}}), "index is invalid"},
       {"too many ports", ConfigQuery({{"index", 1}, {"multiply", 1001}}), "Port format must be less than or equal to 1000"},
+      {"negative port", ConfigQuery({{"index", 1}, {"port", -1}, {"multiply", 2}}), "port error"},
       {"unknown index", ConfigQuery({{"index", 9}, {"port", base + 50}, {"multiply", 1}}), "index not exist"},
   });
   EXPECT_EQ(StoredProxies(core), before);

@@ -20,6 +20,7 @@ namespace {
 // that starts or ends inside a stored proxy's.
 Error PlaceRange(Proxy::ItemConfig& item) {
   if (item.Multiply < 1 || item.Multiply > kMaxMultiply) return Error(kMultiplyTooLarge);
+  if (item.Port < 0) return Error(kBadPort);
   if (item.Port == 0) {
     const auto ports = allocatePorts(kFirstAutoPort, kLastAutoPort,
                                      server::CoreState::Get().UsedPorts().Snapshot(), item.Multiply);
@@ -27,7 +28,7 @@ Error PlaceRange(Proxy::ItemConfig& item) {
     item.Port = ports.value.front();
   }
   for (const Proxy::ItemConfig& stored : server::CoreState::Get().ConfigSnapshot().contact.Proxies) {
-    if (StartsOrEndsInside(item.Port, item.Multiply, stored)) return Error("port error");
+    if (StartsOrEndsInside(item.Port, item.Multiply, stored)) return Error(kBadPort);
   }
   return {};
 }

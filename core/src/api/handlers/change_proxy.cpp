@@ -34,6 +34,7 @@ void changeProxy(const httplib::Request& req, httplib::Response& res) {
   if (item.Index == 0) return WriteFailure(res, "index is required");
   const auto proxy = ServingProxy();
   if (Error err = FillPort(*proxy, item)) return WriteFailure(res, err.Text());
+  if (item.Port < 0) return WriteFailure(res, kBadPort);
   if (item.Multiply > kMaxMultiply) return WriteFailure(res, kMultiplyTooLarge);
   item.ProxyUrl = WithDefaultUpstreamPort(item.ProxyUrl);
   StampAccount(item);

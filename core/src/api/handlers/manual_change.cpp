@@ -46,7 +46,7 @@ bool HasOverlap(const Proxies& proxies) {
 Error CheckNewList(const Proxies& proxies) {
   if (!WithinPortLimits(proxies)) return Error("config is invalid");
   if (HasRepeatedIndex(proxies)) return Error("index repeat");
-  if (HasOverlap(proxies)) return Error("port error");
+  if (HasOverlap(proxies)) return Error(kBadPort);
   return {};
 }
 
