@@ -1,12 +1,46 @@
-// QorManager: hosts the App's window and the proxy core in one process.
+// QorManager: one process that hosts the App's window and the proxy core.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
+#include "data_directory.h"
 #include "main.h"
+#include "s5_proxy_plugin.h"
+#include "single_instance.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QorManager"));
+  QApplication::setApplicationVersion(QStringLiteral(QOR_APP_VERSION));
+  // Closing the window leaves the tray icon, the proxy ports and the control API running.
   application.setQuitOnLastWindowClosed(false);
-  auto engine = qor::app::launch();
-  if (!engine) return 1;
-  return application.exec();
+
+  qor::host::SingleInstance instance(qor::host::userRuntimeDirectory());
+  if (!instance.claim()) {
+    // Starting the program again shows the window of the one already running.
+    if (!instance.notifyRunning()) {
+      std::fputs("QorManager is already running but does not answer\n", stderr);
+      return 1;
+    }
+    return 0;
+  }
+
+  if (const auto err = qor::host::enterDataDirectory(qor::host::appDataDirectory())) {
+    std::fprintf(stderr, "QorManager: %s\n", err.Text().c_str());
+    return 1;
+  }
+  qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
+
+  int status = 1;
+  {
+    const auto app = qor::app::App::launch();
+    if (!app) return 1;
+    QObject::connect(&instance, &qor::host::SingleInstance::activationRequested, &application,
+                     [] { qor::app::showMainWindow(); });
+    status = QApplication::exec();
+  }
+  // The core's threads (a Start still serving, its listeners) may outlive the UI; end the
+  // process without running static destructors under them.
+  std::fflush(nullptr);
+  std::quick_exit(status);
 }

@@ -1,10 +1,26 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
 
-Window {
+// The main window: hidden until WindowUtil has sized, centred and shown it.
+ApplicationWindow {
     id: mainWindow
+    objectName: "mainWindow"
+    visible: false
+    flags: Qt.Window | Qt.FramelessWindowHint
+    title: "QorManager"
     width: 1200
     height: 640
-    visible: false
-    title: "QorManager"
+    minimumWidth: 1200
+    minimumHeight: 640
     color: "white"
+    font.family: "MicrosoftYaHei"
+
+    HomePage {
+        anchors.fill: parent
+    }
+
+    LoadingOverlayView {
+        anchors.fill: parent
+    }
 }

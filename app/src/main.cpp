@@ -2,14 +2,36 @@
 
 #include <QUrl>
 
+#include "common/initial_binding.h"
+#include "common/my_app.h"
+#include "common/window_util.h"
+#include "language/translator.h"
+#include "storage/local_storage.h"
+
 namespace qor::app {
 
-std::unique_ptr<QQmlApplicationEngine> launch() {
-  auto engine = std::make_unique<QQmlApplicationEngine>();
-  engine->addImportPath(QStringLiteral("qrc:/"));
-  engine->load(QUrl(QStringLiteral("qrc:/QorApp/qml/Main.qml")));
-  if (engine->rootObjects().isEmpty()) return nullptr;
-  return engine;
+std::unique_ptr<App> App::launch() {
+  std::unique_ptr<App> app(new App());
+  InitialBinding::dependencies();
+  const AppLocale locale = MyApp::startLocale(InitialBinding::localStorage().getLanguageModel());
+  Translator::instance().setLocale(locale);
+
+  app->_root = std::make_unique<MyApp>(locale);
+  app->_engine = std::make_unique<QQmlApplicationEngine>();
+  app->_engine->addImportPath(QStringLiteral("qrc:/"));
+  app->_engine->load(QUrl(QStringLiteral("qrc:/QorApp/qml/Main.qml")));
+  if (app->_engine->rootObjects().isEmpty()) return nullptr;
+  WindowUtil::initWindowConfig();
+  return app;
 }
+
+App::~App() {
+  // The views go first: they hold on to the controller and the root.
+  _engine.reset();
+  _root.reset();
+  InitialBinding::release();
+}
+
+void showMainWindow() { WindowUtil::showMainWindow(); }
 
 }  // namespace qor::app

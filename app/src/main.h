@@ -1,13 +1,31 @@
 #pragma once
-// Entry of the App: builds the root view inside the host's QApplication.
+// Entry of the App inside the host's QApplication.
 
 #include <QQmlApplicationEngine>
 #include <memory>
 
 namespace qor::app {
 
-// Loads the App's main window (hidden until it is configured and shown). The engine owns the
-// window; keep it for the life of the process. Null when the views could not be loaded.
-std::unique_ptr<QQmlApplicationEngine> launch();
+class MyApp;
+
+class App {
+ public:
+  // Restores the stored language, builds the root view and shows the main window.
+  // Null when the views could not be loaded.
+  static std::unique_ptr<App> launch();
+  ~App();
+
+  QQmlApplicationEngine& engine() { return *_engine; }
+  MyApp& root() { return *_root; }
+
+ private:
+  App() = default;
+
+  std::unique_ptr<MyApp> _root;
+  std::unique_ptr<QQmlApplicationEngine> _engine;
+};
+
+// Shows the main window and brings it to the front (a second start of the program).
+void showMainWindow();
 
 }  // namespace qor::app

@@ -10,6 +10,12 @@
 
 namespace qor {
 
+// The reply of a handler that refuses a call (the arguments break the method's contract).
+struct MethodCallError {
+  QString code;
+  QString message;
+};
+
 class MethodChannel {
  public:
   // Called with the method's result; a handler may also never call it (no answer).
@@ -32,3 +38,5 @@ class MethodChannel {
 };
 
 }  // namespace qor
+
+Q_DECLARE_METATYPE(qor::MethodCallError)

@@ -1,0 +1,30 @@
+import QtQuick
+
+// "Back" with its arrow, 60 by 20.
+Item {
+    id: link
+    width: 60
+    height: 20
+    signal clicked()
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/images/back.svg"
+            sourceSize: Qt.size(14, 14)
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Back")
+            font.pixelSize: 12
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: link.clicked()
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// The shared loading overlay: a spinner while a request runs, or a toast for two seconds.
+// While either shows, the pointer does not reach the screens below and a tap does not close it.
+Item {
+    id: overlay
+    visible: LoadingOverlay.loading || LoadingOverlay.toastVisible
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: Math.max(LoadingOverlay.indicatorSize, body.implicitWidth) + 40
+        height: body.implicitHeight + 30
+        radius: LoadingOverlay.radius
+        color: LoadingOverlay.backgroundColor
+
+        Column {
+            id: body
+            anchors.centerIn: parent
+            spacing: 8
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: LoadingOverlay.loading
+                running: visible
+                width: LoadingOverlay.indicatorSize
+                height: LoadingOverlay.indicatorSize
+                palette.dark: LoadingOverlay.indicatorColor
+            }
+
+            Text {
+                objectName: "toastText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: LoadingOverlay.toastVisible
+                text: LoadingOverlay.toastText
+                color: LoadingOverlay.textColor
+                font.pixelSize: 14
+                width: Math.min(implicitWidth, overlay.width * 0.6)
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "common/home_page_controller.h"
+
+#include <QDebug>
+#include <QJSEngine>
+
+#include "common/initial_binding.h"
+#include "common/loading_overlay.h"
+#include "common/macro.h"
+#include "http/request_repository.h"
+#include "model/area_model.h"
+#include "plugin/s5_proxy_plugin.h"
+#include "storage/local_storage.h"
+#include "utils/crypto_utils.h"
+#include "utils/device_id.h"
+
+namespace qor::app {
+namespace {
+
+const QString kRandom = QStringLiteral("Random");
+
+// The stored account's name and decrypted password; empty texts when absent.
+struct StoredAccount {
+  QString username;
+  QString password;
+};
+
+StoredAccount storedAccount(const std::optional<LoginModel>& login) {
+  const bool hasInfo = login && login->info;
+  return {hasInfo ? login->info->username : QString(),
+          CryptoUtils::decryptPayload(hasInfo ? login->info->pwd : QString())};
+}
+
+}  // namespace
+
+HomePageController::HomePageController(DeviceIPSource deviceIP)
+    : _deviceIPSource(std::move(deviceIP)) {}
+
+HomePageController* HomePageController::create(QQmlEngine*, QJSEngine*) {
+  HomePageController* controller = &InitialBinding::homePageController();
+  QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+  return controller;
+}
+
+void HomePageController::onInit() {
+  BaseGetController::onInit();
+  checkLoginState();
+
+  const QString ip = _deviceIPSource().value_or(QString());
+  _deviceIP = ip;
+  emit deviceIPChanged();
+  if (!setMacroLocalIP(ip)) qWarning("HomePageController: the local address was already set");
+  request->initConfig(macroLocalIP(), apiPort());
+}
+
+void HomePageController::checkLoginState() {
+  const std::optional<LoginModel> login = InitialBinding::localStorage().getLoginModel();
+  if (!login) {
+    _loginViewModel.setIsLogin(false);
+    _loginViewModel.showLoginDialog();
+    return;
+  }
+  _loginViewModel.setLoginModel(*login);
+  const StoredAccount account = storedAccount(login);
+  _loginViewModel.setAccount(account.username);
+  _loginViewModel.setPassword(account.password);
+  _loginViewModel.login([this](const LoginModel&) { startProxy(); });
+}
+
+void HomePageController::startProxy() {
+  LocalStorage& storage = InitialBinding::localStorage();
+  const StoredAccount account = storedAccount(storage.getLoginModel());
+  getUUID(storage);
+  S5ProxyPlugin::startProxy(account.password, apiPort(), account.username);
+  _proxyListViewModel.getProxyDetailList();
+}
+
+void HomePageController::loadArea(const QString& name, AreaTarget target, AreaSuccess success,
+                                  AreaFail fail) {
+  if (name == kRandom) {
+    areaTarget(target).resetAreaResource();
+    InitialBinding::loadingOverlay().hideLoading();
+    _searchViewModel.setStateList({});
+    _searchViewModel.setCityList({});
+    return;
+  }
+  LoadAreaOptions options;
+  options.cacheKey = name;
+  options.isLoading = true;
+  options.fail = [fail = std::move(fail)](int code, const QString& msg) {
+    if (fail) fail(code, msg);
+  };
+  options.success = [this, target, success = std::move(success)](const Json& payload) {
+    if (payload.is_array()) {
+      onCountryList(payload);
+    } else if (payload.is_object()) {
+      onStates(payload, target);
+    }
+    if (success) success(payload);
+  };
+  request->loadAreaRequest(std::move(options));
+}
+
+void HomePageController::onCountryList(const Json& list) {
+  std::vector<AreaModel> countries = AreaModel::listFromJson(list);
+  countries.insert(countries.begin(), AreaModel::random());
+  _createProxyViewModel.setCountryList(countries);
+  _changeProxyViewModel.setCountryList(countries);
+  _searchViewModel.setCountryList(std::move(countries));
+}
+
+void HomePageController::onStates(const Json& states, AreaTarget target) {
+  QStringList keys{kRandom};
+  for (const auto& [key, value] : states.items()) keys.append(QString::fromStdString(key));
+  Json stateMap = states;
+  stateMap[kRandom.toStdString()] = Json::array();
+  areaTarget(target).setStates(std::move(stateMap), keys);
+  _searchViewModel.setStateList(std::move(keys));
+}
+
+AreaResource& HomePageController::areaTarget(AreaTarget target) {
+  if (target == AreaTarget::ChangeProxy) return _changeProxyViewModel;
+  return _createProxyViewModel;
+}
+
+void HomePageController::closeAllPopupView() { _loginViewModel.setShowPersonalCenter(false); }
+
+void HomePageController::setShowTutorialPage(bool show) {
+  if (_showTutorialPage == show) return;
+  _showTutorialPage = show;
+  emit showTutorialPageChanged();
+}
+
+void HomePageController::setShowConfigSetting(bool show) {
+  if (_showConfigSetting == show) return;
+  _showConfigSetting = show;
+  emit showConfigSettingChanged();
+}
+
+}  // namespace qor::app

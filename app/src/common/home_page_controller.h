@@ -1,0 +1,99 @@
+#pragma once
+// The one controller of the UI: owns every view model for the life of the process and runs the
+// start sequence (automatic sign-in, local address, control API base URL, core start).
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+#include "common/base_get_controller.h"
+#include "common/window_util.h"
+#include "model/json_fields.h"
+#include "view_model/change_proxy_view_model.h"
+#include "view_model/create_proxy_view_model.h"
+#include "view_model/login_view_model.h"
+#include "view_model/proxy_list_view_model.h"
+#include "view_model/search_view_model.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qor::app {
+
+class HomePageController : public BaseGetController {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool showTutorialPage READ showTutorialPage WRITE setShowTutorialPage NOTIFY
+                 showTutorialPageChanged)
+  Q_PROPERTY(bool showConfigSetting READ showConfigSetting WRITE setShowConfigSetting NOTIFY
+                 showConfigSettingChanged)
+  Q_PROPERTY(QString deviceIP READ deviceIP NOTIFY deviceIPChanged)
+  Q_PROPERTY(WindowUtil* windowUtil READ windowUtil CONSTANT)
+  Q_PROPERTY(ProxyListViewModel* proxyListViewModel READ proxyListViewModel CONSTANT)
+  Q_PROPERTY(CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
+  Q_PROPERTY(ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
+  Q_PROPERTY(LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
+  Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
+
+ public:
+  using DeviceIPSource = std::function<std::optional<QString>()>;
+  using AreaSuccess = std::function<void(const Json& payload)>;
+  using AreaFail = std::function<void(int code, const QString& msg)>;
+
+  // The dialog whose areas loadArea fills.
+  enum class AreaTarget { CreateProxy = 1, ChangeProxy = 2 };
+
+  explicit HomePageController(DeviceIPSource deviceIP);
+
+  static HomePageController* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+  // The start sequence; runs once, right after the controller is made.
+  void onInit() override;
+  // Signs in again with the stored record, or opens the sign-in dialog without one.
+  void checkLoginState();
+  // Asks the host to start the core for the stored account on apiPort, then refreshes the list.
+  void startProxy();
+  // Fills the target dialog's areas: the country list, or the states of the country `name`.
+  void loadArea(const QString& name, AreaTarget target, AreaSuccess success = {},
+                AreaFail fail = {});
+  Q_INVOKABLE void closeAllPopupView();
+
+  bool showTutorialPage() const { return _showTutorialPage; }
+  void setShowTutorialPage(bool show);
+  bool showConfigSetting() const { return _showConfigSetting; }
+  void setShowConfigSetting(bool show);
+  const QString& deviceIP() const { return _deviceIP; }
+
+  WindowUtil* windowUtil() { return &_windowUtil; }
+  ProxyListViewModel* proxyListViewModel() { return &_proxyListViewModel; }
+  CreateProxyViewModel* createProxyViewModel() { return &_createProxyViewModel; }
+  ChangeProxyViewModel* changeProxyViewModel() { return &_changeProxyViewModel; }
+  LoginViewModel* loginViewModel() { return &_loginViewModel; }
+  SearchViewModel* searchViewModel() { return &_searchViewModel; }
+
+ signals:
+  void showTutorialPageChanged();
+  void showConfigSettingChanged();
+  void deviceIPChanged();
+
+ private:
+  AreaResource& areaTarget(AreaTarget target);
+  void onCountryList(const Json& list);
+  void onStates(const Json& states, AreaTarget target);
+
+  // Members in the order they are made.
+  bool _showTutorialPage = false;
+  bool _showConfigSetting = false;
+  QString _deviceIP;
+  WindowUtil _windowUtil;
+  ProxyListViewModel _proxyListViewModel;
+  CreateProxyViewModel _createProxyViewModel;
+  ChangeProxyViewModel _changeProxyViewModel;
+  LoginViewModel _loginViewModel;
+  SearchViewModel _searchViewModel;
+  DeviceIPSource _deviceIPSource;
+};
+
+}  // namespace qor::app

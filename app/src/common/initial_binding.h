@@ -1,0 +1,40 @@
+#pragma once
+// The App's dependency container: the services every screen shares, each made at its first
+// lookup and kept for the life of the process (or until release()).
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qor::app {
+
+class HomePageController;
+class HttpRequest;
+class LoadingOverlay;
+class LocalStorage;
+class RequestRepository;
+
+class InitialBinding {
+ public:
+  // What the container makes when nothing else is asked for; tests put their own in place.
+  struct Overrides {
+    std::function<std::unique_ptr<HttpRequest>(LocalStorage&)> httpRequest;  // network
+    std::function<std::optional<QString>()> deviceIP;  // the machine's first interface
+  };
+
+  // Registers the lazily made singletons: the request repository (with an empty local base URL)
+  // and the home controller. Looking one up before this is a programming error.
+  static void dependencies(Overrides overrides = {});
+
+  static LocalStorage& localStorage();
+  static LoadingOverlay& loadingOverlay();
+  static RequestRepository& requestRepository();
+  // Made and started (onInit) at the first lookup.
+  static HomePageController& homePageController();
+
+  // Ends every singleton, the controller first.
+  static void release();
+};
+
+}  // namespace qor::app

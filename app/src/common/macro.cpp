@@ -1,0 +1,35 @@
+#include "common/macro.h"
+
+#include <QRandomGenerator>
+
+namespace qor::app {
+namespace {
+
+struct LocalIP {
+  QString value;
+  bool assigned = false;
+};
+
+LocalIP& localIP() {
+  static LocalIP ip;
+  return ip;
+}
+
+}  // namespace
+
+int apiPort() {
+  static const int port = 9000 + static_cast<int>(QRandomGenerator::global()->bounded(1000));
+  return port;
+}
+
+const QString& macroLocalIP() { return localIP().value; }
+
+bool setMacroLocalIP(const QString& ip) {
+  LocalIP& stored = localIP();
+  if (stored.assigned) return false;
+  stored.value = ip;
+  stored.assigned = true;
+  return true;
+}
+
+}  // namespace qor::app

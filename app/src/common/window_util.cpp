@@ -1,0 +1,127 @@
+#include "common/window_util.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "language/translator.h"
+#include "common/macro.h"
+#include "plugin/s5_proxy_plugin.h"
+
+namespace qor::app {
+namespace {
+
+const QString kMainWindowName = QStringLiteral("mainWindow");
+const QString kShowWindowKey = QStringLiteral("show_window");
+const QString kExitAppKey = QStringLiteral("exit_app");
+
+}  // namespace
+
+WindowUtil::WindowUtil(QObject* parent) : QObject(parent) {}
+
+QWindow* WindowUtil::mainWindow() {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window->objectName() == kMainWindowName) return window;
+  }
+  return nullptr;
+}
+
+void WindowUtil::initWindowConfig() {
+  QWindow* window = mainWindow();
+  if (!window) return;
+  // The App draws its own title bar with minimise, maximise and close.
+  window->setFlags(Qt::Window | Qt::FramelessWindowHint);
+  window->setTitle(QStringLiteral("QorManager"));
+  window->setMinimumSize(mainSize);
+  window->resize(mainSize);
+  if (const QScreen* screen = window->screen()) {
+    QRect frame(QPoint(), mainSize);
+    frame.moveCenter(screen->availableGeometry().center());
+    window->setPosition(frame.topLeft());
+  }
+  showMainWindow();
+}
+
+void WindowUtil::showMainWindow() {
+  QWindow* window = mainWindow();
+  if (!window) return;
+  if (window->visibility() == QWindow::Minimized || !window->isVisible()) window->show();
+  window->raise();
+  window->requestActivate();
+}
+
+void WindowUtil::setTrayManager(TrayManager& tray) {
+  if (!tray.hasListener()) {
+    tray.addListener(this);
+    _tray = &tray;
+  }
+  tray.setIcon(QStringLiteral(":/images/tray_icon.svg"));
+  const Translator& translator = Translator::instance();
+  tray.setContextMenu({
+      {kShowWindowKey, QStringLiteral("normal"), translator.translate("Show Proxy Manager"), true},
+      {QString(), QStringLiteral("separator"), QString(), false},
+      {kExitAppKey, QStringLiteral("normal"), translator.translate("Exit Proxy Manager"), true},
+  });
+}
+
+void WindowUtil::windowMaximize() {
+  QWindow* window = trackedWindow();
+  if (!window) return;
+  if (window->visibility() == QWindow::Maximized) {
+    window->showNormal();
+    setMaximized(false);
+  } else {
+    window->showMaximized();
+    setMaximized(true);
+  }
+}
+
+void WindowUtil::windowMinimize() {
+  if (QWindow* window = trackedWindow()) window->showMinimized();
+}
+
+void WindowUtil::windowClose() {
+  // Only the window goes; the tray, the proxy ports and the control API keep running.
+  if (QWindow* window = trackedWindow()) window->hide();
+}
+
+void WindowUtil::startWindowDrag() {
+  if (QWindow* window = trackedWindow()) window->startSystemMove();
+}
+
+void WindowUtil::onTrayIconMouseDown() { showMainWindow(); }
+
+void WindowUtil::onTrayIconRightMouseDown() {
+  if (_tray) _tray->popUpContextMenu();
+}
+
+void WindowUtil::onTrayMenuItemClick(const QString& key) {
+  if (key == kShowWindowKey) {
+    showMainWindow();
+  } else if (key == kExitAppKey) {
+    // The core is told to stop first; that call is never answered, so nothing waits for it.
+    S5ProxyPlugin::closeProxy();
+    if (QWindow* window = mainWindow()) window->destroy();
+    QCoreApplication::quit();
+  }
+}
+
+void WindowUtil::setMaximized(bool maximized) {
+  if (_maximized == maximized) return;
+  _maximized = maximized;
+  emit maximizedChanged();
+}
+
+QWindow* WindowUtil::trackedWindow() {
+  QWindow* window = mainWindow();
+  if (window && window != _tracked) {
+    // Maximising through the window manager (keyboard, its own double click) flips the button too.
+    _tracked = window;
+    connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+      setMaximized(state == Qt::WindowMaximized);
+    });
+  }
+  return window;
+}
+
+}  // namespace qor::app

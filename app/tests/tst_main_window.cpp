@@ -1,0 +1,147 @@
+// The real App under the offscreen platform: its window, its title-bar operations, the tray
+// menu in both languages, and screenshots of the main window in English and Chinese (written
+// to <build>/screenshots for review).
+#include <QDir>
+#include <QQuickWindow>
+#include <QSet>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "common/home_page_controller.h"
+#include "common/initial_binding.h"
+#include "common/loading_overlay.h"
+#include "common/method_channel.h"
+#include "common/my_app.h"
+#include "common/window_util.h"
+#include "language/translator.h"
+#include "main.h"
+#include "storage/local_storage.h"
+
+using namespace qor::app;
+
+namespace {
+
+// Distinct colours on a grid of samples: a blank or single-colour image has one.
+int sampledColours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4) {
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  }
+  return colours.size();
+}
+
+QString screenshotPath(const QString& name) {
+  const QString directory = QStringLiteral(QOR_TEST_BIN_DIR "/../screenshots");
+  QDir().mkpath(directory);
+  return QDir(directory).filePath(name);
+}
+
+QStringList trayLabels(const MyApp& root) {
+  QStringList labels;
+  for (const TrayMenuItem& item : root.trayManager().menuItems()) labels.append(item.label);
+  return labels;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<App> _app;
+  QStringList _channelMethods;
+
+  QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(WindowUtil::mainWindow()); }
+
+  QImage screenshot(const QString& name) {
+    QTest::qWait(0);  // let pending bindings settle before grabbing
+    const QImage image = window()->grabWindow();
+    image.save(screenshotPath(name));
+    return image;
+  }
+
+ private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(PreferencesFile::defaultPath());  // no sign-in record, no stored language
+    qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
+        .setMethodCallHandler([this](const QString& method, const QVariant&,
+                                     const qor::MethodChannel::Reply& reply) {
+          _channelMethods.append(method);
+          if (method != QLatin1String("close")) reply(QString());
+        });
+    _app = App::launch();
+    QVERIFY(_app);
+    QVERIFY(window());
+  }
+
+  void cleanupTestCase() { _app.reset(); }
+
+  void windowIsFramelessCentredAndShown() {
+    QQuickWindow* main = window();
+    QTRY_VERIFY(main->isVisible());
+    QCOMPARE(main->size(), QSize(1200, 640));
+    QCOMPARE(main->minimumSize(), QSize(1200, 640));
+    QVERIFY(main->flags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(main->title(), QStringLiteral("QorManager"));
+    QCOMPARE(main->geometry().center(), main->screen()->availableGeometry().center());
+    QCOMPARE(_app->root().languageCode(), QStringLiteral("en"));
+    // Without a stored record the sign-in dialog is asked for and nothing goes to the core.
+    QVERIFY(InitialBinding::homePageController().loginViewModel()->showLoginView());
+    QVERIFY(_channelMethods.isEmpty());
+  }
+
+  void titleBarButtonsDriveTheWindow() {
+    WindowUtil& util = *InitialBinding::homePageController().windowUtil();
+    QSignalSpy maximizedChanged(&util, &WindowUtil::maximizedChanged);
+    util.windowMaximize();
+    QVERIFY(util.maximized());
+    util.windowMaximize();
+    QVERIFY(!util.maximized());
+    QVERIFY(maximizedChanged.count() >= 2);
+
+    util.windowClose();
+    QVERIFY(!window()->isVisible());
+    _app->root().trayManager().clickMenuItem(QStringLiteral("show_window"));
+    QVERIFY(window()->isVisible());
+  }
+
+  void screenshotsInEnglishAndChinese() {
+    HomePageController& controller = InitialBinding::homePageController();
+    controller.setShowConfigSetting(true);  // a page with translated texts over the frame
+
+    const QImage english = screenshot(QStringLiteral("main_window_en.png"));
+    QCOMPARE(english.size(), QSize(1200, 640) * window()->devicePixelRatio());
+    QVERIFY2(sampledColours(english) > 3, "the English screenshot is blank");
+    QCOMPARE(trayLabels(_app->root()),
+             QStringList({"Show Proxy Manager", "", "Exit Proxy Manager"}));
+
+    Translator::instance().setLocale(AppLocale{QStringLiteral("zh"), QStringLiteral("tw")});
+    const QImage chinese = screenshot(QStringLiteral("main_window_zh.png"));
+    QVERIFY2(sampledColours(chinese) > 3, "the Chinese screenshot is blank");
+    QVERIFY2(chinese != english, "switching the language changed nothing on screen");
+    QCOMPARE(trayLabels(_app->root()),
+             QStringList({QString::fromUtf8("顯示代理管理器"), "", QString::fromUtf8("退出代理管理器")}));
+
+    Translator::instance().setLocale(AppLocale{QStringLiteral("en"), QString()});
+    controller.setShowConfigSetting(false);
+  }
+
+  void overlayToastShowsAndGoes() {
+    LoadingOverlay& overlay = InitialBinding::loadingOverlay();
+    overlay.showError(QStringLiteral("Connection timed out!"));
+    QVERIFY(overlay.toastVisible());
+    const QImage toast = screenshot(QStringLiteral("main_window_toast.png"));
+    QVERIFY(sampledColours(toast) > 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.toastVisible(), 5000);
+  }
+
+  // Last: it ends the application's event loop.
+  void exitFromTheTrayClosesTheCoreFirst() {
+    _app->root().trayManager().clickMenuItem(QStringLiteral("exit_app"));
+    QCOMPARE(_channelMethods, QStringList({"close"}));
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
