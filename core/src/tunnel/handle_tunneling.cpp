@@ -48,6 +48,9 @@ asio::awaitable<void> Proxy::tunnel(net::Conn& client, const qor::Proxy::ItemCon
   client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
   const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
   client.SetReadDeadline(net::kNoDeadline);
+  // Too short for either codec to use, and the stream has failed or ended: reading it again
+  // would only wait for the codec's own deadline.
+  if (head.err && head.octets.size() < 2) co_return;
 
   const std::string remoteHost = HostOf(client.RemoteAddress());
   const std::string localPort = PortOf(client.LocalAddress());

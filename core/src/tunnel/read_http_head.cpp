@@ -14,6 +14,10 @@ constexpr std::uint8_t kSocksVersion = 0x05;
 constexpr std::uint8_t kTlsHandshake = 0x16;
 constexpr std::size_t kTlsRecordHeaderSize = 5;
 constexpr std::size_t kMaxTlsRecordBody = sni::kLookAheadSize - kTlsRecordHeaderSize;
+constexpr std::size_t kPeekSize = 1024;
+
+// What ended the head, by the octet that ended it.
+enum class HeadEnd { None, Http, Socks, TlsRecord };
 
 Error ReadError(const std::error_code& ec) { return Error(net::ErrorText(ec)); }
 
@@ -50,34 +54,49 @@ asio::awaitable<Head> readSocksGreeting(net::Conn& conn, Head head) {
 asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
   Head head;
   std::uint8_t previous = '\n';
-  std::array<std::uint8_t, 1> octet;
+  std::array<std::uint8_t, kPeekSize> window;
   while (head.octets.size() < kMaxHeadSize) {
-    const net::ReadResult read = co_await conn.ReadSome(octet);
-    if (read.n == 0) {
-      head.err = ReadError(read.ec ? read.ec : asio::error::eof);
+    // Look first, then take exactly the octets that belong to the head: one octet at a time in
+    // effect, at the cost of two reads per arrival.
+    const std::size_t lookAt = std::min(window.size(), kMaxHeadSize - head.octets.size());
+    const net::ReadResult peeked = co_await conn.PeekSome(std::span(window).first(lookAt));
+    if (peeked.n == 0) {
+      head.err = ReadError(peeked.ec ? peeked.ec : asio::error::eof);
       co_return head;
     }
-    const std::uint8_t c = octet[0];
-    if (c == kTlsHandshake && head.octets.empty()) {
-      head.octets.push_back(c);
-      co_return co_await readTlsRecord(conn, std::move(head));
+    HeadEnd end = HeadEnd::None;
+    std::size_t taken = 0;
+    while (taken < peeked.n && end == HeadEnd::None) {
+      const std::uint8_t c = window[taken++];
+      if (c == kTlsHandshake && head.octets.empty() && taken == 1) {
+        end = HeadEnd::TlsRecord;
+      } else if (c == kSocksVersion) {
+        end = HeadEnd::Socks;
+      } else if (c == '\n') {
+        if (mode == HeadMode::FirstLine || previous == '\n') end = HeadEnd::Http;
+        previous = c;
+      } else if (c != '\r') {
+        previous = c;
+      }
     }
-    if (c == kSocksVersion) {
-      head.octets.push_back(c);
-      co_return co_await readSocksGreeting(conn, std::move(head));
+    const std::size_t start = head.octets.size();
+    head.octets.resize(start + taken);
+    if (const std::error_code ec = co_await net::ReadFull(conn, std::span(head.octets).subspan(start))) {
+      head.octets.resize(start);
+      head.err = ReadError(ec);
+      co_return head;
     }
-    if (c == '\r') {
-      head.octets.push_back(c);
-      continue;
+    switch (end) {
+      case HeadEnd::None:
+        continue;
+      case HeadEnd::Http:
+        if (mode == HeadMode::FirstLine) head.octets.pop_back();  // the line feed is not kept
+        co_return head;
+      case HeadEnd::Socks:
+        co_return co_await readSocksGreeting(conn, std::move(head));
+      case HeadEnd::TlsRecord:
+        co_return co_await readTlsRecord(conn, std::move(head));
     }
-    if (c == '\n') {
-      if (mode == HeadMode::FirstLine) co_return head;
-      head.octets.push_back(c);
-      if (previous == '\n') co_return head;
-    } else {
-      head.octets.push_back(c);
-    }
-    previous = c;
   }
   head.err = Error("head too large");
   co_return head;

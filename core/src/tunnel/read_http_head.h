@@ -1,6 +1,6 @@
 #pragma once
-// The first octets of a client connection, which tell SOCKS5 from HTTP. Octets are taken one at
-// a time so that nothing past the head is consumed: the rest of the stream is relayed as it is.
+// The first octets of a client connection, which tell SOCKS5 from HTTP. Nothing past the head is
+// consumed: the rest of the stream is relayed as it is.
 
 #include <asio/awaitable.hpp>
 #include <cstddef>
