@@ -83,6 +83,16 @@ asio::awaitable<ReadResult> Conn::ReadSome(std::span<std::uint8_t> buffer) {
   co_return ReadResult{n, ec};
 }
 
+asio::awaitable<ReadResult> Conn::PeekSome(std::span<std::uint8_t> buffer) {
+  Side& side = deadlines_->read;
+  if (side.Passed()) co_return ReadResult{0, asio::error::timed_out};
+  auto [ec, n] = co_await socket_.async_receive(
+      asio::buffer(buffer.data(), buffer.size()), asio::socket_base::message_peek,
+      asio::bind_cancellation_slot(side.cancel.slot(), kAwaitTuple));
+  if (ec == asio::error::operation_aborted && side.Passed()) ec = asio::error::timed_out;
+  co_return ReadResult{n, ec};
+}
+
 asio::awaitable<std::error_code> Conn::WriteAll(std::span<const std::uint8_t> data) {
   Side& side = deadlines_->write;
   if (side.Passed()) co_return asio::error::timed_out;

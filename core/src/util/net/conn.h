@@ -50,6 +50,9 @@ class Conn {
   // One read of at most buffer.size() octets. A passed read deadline gives asio::error::timed_out;
   // the end of the peer's stream gives asio::error::eof.
   asio::awaitable<ReadResult> ReadSome(std::span<std::uint8_t> buffer);
+  // Like ReadSome, but the octets stay in the socket for the next read: waits until at least one
+  // octet is there and copies what is there, up to buffer.size().
+  asio::awaitable<ReadResult> PeekSome(std::span<std::uint8_t> buffer);
   // Writes every octet of data (or fails). A passed write deadline gives asio::error::timed_out.
   asio::awaitable<std::error_code> WriteAll(std::span<const std::uint8_t> data);
 
