@@ -50,11 +50,12 @@ class TestMainWindow : public QObject {
  private:
   std::unique_ptr<App> _app;
   QStringList _channelMethods;
+  QImage _englishScreenshot;
 
   QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(WindowUtil::mainWindow()); }
 
   QImage screenshot(const QString& name) {
-    QTest::qWait(0);  // let pending bindings settle before grabbing
+    QTest::qWait(0);
     const QImage image = window()->grabWindow();
     image.save(screenshotPath(name));
     return image;
@@ -91,6 +92,45 @@ class TestMainWindow : public QObject {
     QVERIFY(_channelMethods.isEmpty());
   }
 
+  void screenshotInEnglish() {
+    InitialBinding::homePageController().setShowConfigSetting(true);  // translated texts
+    const QImage english = screenshot(QStringLiteral("main_window_en.png"));
+    QCOMPARE(english.size(), QSize(1200, 640) * window()->devicePixelRatio());
+    QVERIFY2(sampledColours(english) > 3, "the English screenshot is blank");
+    QCOMPARE(trayLabels(_app->root()),
+             QStringList({"Show Proxy Manager", "", "Exit Proxy Manager"}));
+    _englishScreenshot = english;
+  }
+
+  // A stored Traditional Chinese choice is the start locale of the next start.
+  void screenshotInChinese() {
+    _app.reset();
+    LocalStorage().saveLanguageModel(
+        LanguageModel{QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    _app = App::launch();
+    QVERIFY(_app);
+    QCOMPARE(_app->root().languageCode(), QStringLiteral("zh"));
+    QCOMPARE(_app->root().countryCode(), QStringLiteral("tw"));
+    QCOMPARE(trayLabels(_app->root()),
+             QStringList({QString::fromUtf8("顯示代理管理器"), "", QString::fromUtf8("退出代理管理器")}));
+
+    InitialBinding::homePageController().setShowConfigSetting(true);
+    const QImage chinese = screenshot(QStringLiteral("main_window_zh.png"));
+    QVERIFY2(sampledColours(chinese) > 3, "the Chinese screenshot is blank");
+    QVERIFY2(chinese != _englishScreenshot, "the Chinese window looks like the English one");
+  }
+
+  void overlayToastShowsForTwoSeconds() {
+    LoadingOverlay& overlay = InitialBinding::loadingOverlay();
+    overlay.showLoading();
+    QVERIFY(overlay.loading());
+    overlay.showError(QStringLiteral("Connection timed out!"));
+    QVERIFY(!overlay.loading());
+    QVERIFY(overlay.toastVisible());
+    QCOMPARE(overlay.toastKind(), LoadingOverlay::ToastKind::Error);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.toastVisible(), 5000);
+  }
+
   void titleBarButtonsDriveTheWindow() {
     WindowUtil& util = *InitialBinding::homePageController().windowUtil();
     QSignalSpy maximizedChanged(&util, &WindowUtil::maximizedChanged);
@@ -104,36 +144,6 @@ class TestMainWindow : public QObject {
     QVERIFY(!window()->isVisible());
     _app->root().trayManager().clickMenuItem(QStringLiteral("show_window"));
     QVERIFY(window()->isVisible());
-  }
-
-  void screenshotsInEnglishAndChinese() {
-    HomePageController& controller = InitialBinding::homePageController();
-    controller.setShowConfigSetting(true);  // a page with translated texts over the frame
-
-    const QImage english = screenshot(QStringLiteral("main_window_en.png"));
-    QCOMPARE(english.size(), QSize(1200, 640) * window()->devicePixelRatio());
-    QVERIFY2(sampledColours(english) > 3, "the English screenshot is blank");
-    QCOMPARE(trayLabels(_app->root()),
-             QStringList({"Show Proxy Manager", "", "Exit Proxy Manager"}));
-
-    Translator::instance().setLocale(AppLocale{QStringLiteral("zh"), QStringLiteral("tw")});
-    const QImage chinese = screenshot(QStringLiteral("main_window_zh.png"));
-    QVERIFY2(sampledColours(chinese) > 3, "the Chinese screenshot is blank");
-    QVERIFY2(chinese != english, "switching the language changed nothing on screen");
-    QCOMPARE(trayLabels(_app->root()),
-             QStringList({QString::fromUtf8("顯示代理管理器"), "", QString::fromUtf8("退出代理管理器")}));
-
-    Translator::instance().setLocale(AppLocale{QStringLiteral("en"), QString()});
-    controller.setShowConfigSetting(false);
-  }
-
-  void overlayToastShowsAndGoes() {
-    LoadingOverlay& overlay = InitialBinding::loadingOverlay();
-    overlay.showError(QStringLiteral("Connection timed out!"));
-    QVERIFY(overlay.toastVisible());
-    const QImage toast = screenshot(QStringLiteral("main_window_toast.png"));
-    QVERIFY(sampledColours(toast) > 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay.toastVisible(), 5000);
   }
 
   // Last: it ends the application's event loop.

@@ -100,7 +100,12 @@ class TestStartSequence : public QObject {
     QFile::remove(PreferencesFile::defaultPath());
   }
 
-  void cleanup() { InitialBinding::release(); }
+  void cleanup() {
+    // Canned answers arrive on zero-time timers; let the chains a test started run out (a
+    // sign-in leads to at most three more requests) before their receivers go.
+    for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
+    InitialBinding::release();
+  }
 
   void apiPortIsFixedAndInRange() {
     const int port = apiPort();

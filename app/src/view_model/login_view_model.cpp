@@ -58,9 +58,10 @@ void LoginViewModel::login(Completion completion) {
         translator.translate("Please enter your login password"));
     return;
   }
-  // The request layer has already shown the failure; nothing more to do here.
+  // The request layer shows the failure as a toast because a fail completion is given; the
+  // completion itself has nothing more to do.
   InitialBinding::requestRepository().loginRequest(
-      _account, _password, {},
+      _account, _password, [](int, const QString&) {},
       [this, completion = std::move(completion)](const LoginModel& login) {
         onSignedIn(login, completion);
       });
