@@ -13,6 +13,8 @@ struct AllocationCase {
   std::optional<std::int64_t> start;
 };
 
+void PrintTo(const AllocationCase& c, std::ostream* out) { *out << c.name; }
+
 class FindAvailablePortsRangeTest : public ::testing::TestWithParam<AllocationCase> {};
 
 TEST_P(FindAvailablePortsRangeTest, FindsTheLowestFreeRun) {
