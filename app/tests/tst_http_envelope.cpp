@@ -37,6 +37,19 @@ struct Outcome {
 
 Json parse(const QString& text) { return Json::parse(text.toStdString()); }
 
+// A repository on canned answers, with a store and feedback of its own.
+struct CannedRepository {
+  explicit CannedRepository(CannedHttpRequest::Responder responder,
+                            const QString& webBaseUrl = QStringLiteral("http://web.invalid"))
+      : http(std::move(responder)), repository(http, feedback, storage, webBaseUrl) {}
+
+  QTemporaryDir dir;
+  LocalStorage storage{dir.filePath("preferences.json")};
+  RecordingFeedback feedback;
+  CannedHttpRequest http;
+  RequestRepository repository;
+};
+
 }  // namespace
 
 class HttpEnvelopeTest : public QObject {
@@ -73,34 +86,32 @@ void HttpEnvelopeTest::handleData_data() {
   QTest::newRow("list") << "[1,2]" << list << 1 << "[1,2]" << 0 << "";
   QTest::newRow("empty text") << R"("")" << list << 1 << R"("")" << 0 << "";
   QTest::newRow("code 1 prefers ret_data")
-      << R"({"code":1,"msg":"ok","ret_data":{"a":1},"data":{"b":2}})" << list << 1
-      << R"({"a":1})" << 0 << "";
-  QTest::newRow("code 0 with data only") << R"({"code":0,"data":[3]})" << list << 1 << "[3]"
-                                         << 0 << "";
+      << R"({"code":1,"msg":"ok","ret_data":{"a":1},"data":{"b":2}})" << list << 1 << R"({"a":1})"
+      << 0 << "";
+  QTest::newRow("code 0 with data only")
+      << R"({"code":0,"data":[3]})" << list << 1 << "[3]" << 0 << "";
   QTest::newRow("null ret_data falls back to data")
       << R"({"code":1,"ret_data":null,"data":"d"})" << list << 1 << R"("d")" << 0 << "";
-  QTest::newRow("code 1 without payload") << R"({"code":1,"msg":"ok"})" << list << 1 << "null"
-                                          << 0 << "";
-  QTest::newRow("envelope as text") << R"("{\"code\":1,\"data\":7}")" << list << 1 << "7" << 0
-                                    << "";
-  QTest::newRow("text that is not JSON") << R"("<html>")" << list << 0 << R"("<html>")" << 0
-                                         << "";
+  QTest::newRow("code 1 without payload")
+      << R"({"code":1,"msg":"ok"})" << list << 1 << "null" << 0 << "";
+  QTest::newRow("envelope as text")
+      << R"("{\"code\":1,\"data\":7}")" << list << 1 << "7" << 0 << "";
+  QTest::newRow("text that is not JSON") << R"("<html>")" << list << 0 << R"("<html>")" << 0 << "";
   QTest::newRow("text holding a list") << R"("[1]")" << list << 0 << R"("[1]")" << 0 << "";
-  QTest::newRow("failure code") << R"({"code":5,"msg":"x"})" << list << 0 << "null" << 5
-                                << "x";
+  QTest::newRow("failure code") << R"({"code":5,"msg":"x"})" << list << 0 << "null" << 5 << "x";
   QTest::newRow("core failure") << R"({"code":-1,"msg":"端口被占用","data":null})" << list << 0
                                 << "null" << -1 << "端口被占用";
   QTest::newRow("update: code 2 is no update") << R"({"code":2,"msg":"latest"})"
                                                << "/api/check_update" << 1 << "null" << 0 << "";
-  QTest::newRow("update: code 3 is no update") << R"({"code":3})" << "/api/check_update" << 1
-                                               << "null" << 0 << "";
+  QTest::newRow("update: code 3 is no update") << R"({"code":3})"
+                                               << "/api/check_update" << 1 << "null" << 0 << "";
   QTest::newRow("update: code 1 gives ret_data")
-      << R"({"code":1,"ret_data":{"version":2},"data":"no"})" << "/api/check_update" << 1
-      << R"({"version":2})" << 0 << "";
-  QTest::newRow("code 2 elsewhere is a failure") << R"({"code":2,"msg":"no"})" << "/api/login"
-                                                 << 0 << "null" << 2 << "no";
-  QTest::newRow("code as text is a failure") << R"({"code":"1","msg":"odd"})" << list << 0
-                                             << "null" << 9999 << "odd";
+      << R"({"code":1,"ret_data":{"version":2},"data":"no"})"
+      << "/api/check_update" << 1 << R"({"version":2})" << 0 << "";
+  QTest::newRow("code 2 elsewhere is a failure") << R"({"code":2,"msg":"no"})"
+                                                 << "/api/login" << 0 << "null" << 2 << "no";
+  QTest::newRow("code as text is a failure")
+      << R"({"code":"1","msg":"odd"})" << list << 0 << "null" << 9999 << "odd";
 }
 
 void HttpEnvelopeTest::handleData() {
@@ -147,8 +158,7 @@ void HttpEnvelopeTest::transportFailureToasts() {
   });
   Request request(http, feedback);
   Outcome outcome;
-  request.get(path, QStringLiteral("http://127.0.0.1:1"), outcome.fail(), true,
-              outcome.success());
+  request.get(path, QStringLiteral("http://127.0.0.1:1"), outcome.fail(), true, outcome.success());
   QCOMPARE(feedback.loadingShown, 1);
   QTRY_COMPARE(outcome.failCalls, 1);
   QCOMPARE(outcome.code, 1004);
@@ -174,104 +184,100 @@ void HttpEnvelopeTest::controlApiQueries_data() {
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("sentPath");
   QTest::addColumn<bool>("overlay");
-  QTest::newRow("list") << "list" << "/getProxyDetailList" << false;
-  QTest::newRow("switch session") << "changeSession" << "/changeSession?index=4" << true;
-  QTest::newRow("delete 3 and 5") << "delete" << "/deleteProxy?index=%5B3%2C%205%5D" << true;
+  QTest::newRow("list") << "list"
+                        << "/getProxyDetailList" << false;
+  QTest::newRow("switch session") << "changeSession"
+                                  << "/changeSession?index=4" << true;
+  QTest::newRow("delete 3 and 5") << "delete"
+                                  << "/deleteProxy?index=%5B3%2C%205%5D" << true;
   QTest::newRow("add") << "add"
                        << "/addProxy?config=%7B%22name%22%3A%22a%26b%2Bc%3Bd%23e%25f%20g%22%2C"
                           "%22multiply%22%3A3%7D"
                        << false;
-  QTest::newRow("change") << "change" << "/changeProxy?config=%7B%22index%22%3A1%7D" << true;
+  QTest::newRow("change") << "change"
+                          << "/changeProxy?config=%7B%22index%22%3A1%7D" << true;
   QTest::newRow("manual text unchanged")
-      << "manual" << "/manualChange?config=%5B%7B%22name%22%3A%22%E4%BB%A3%22%7D%5D%20%25"
-      << true;
+      << "manual"
+      << "/manualChange?config=%5B%7B%22name%22%3A%22%E4%BB%A3%22%7D%5D%20%25" << true;
 }
 
 void HttpEnvelopeTest::controlApiQueries() {
   QFETCH(QString, operation);
   QFETCH(QString, sentPath);
   QFETCH(bool, overlay);
-  RecordingFeedback feedback;
-  QTemporaryDir dir;
-  LocalStorage storage(dir.filePath("preferences.json"));
-  CannedHttpRequest http([](const CannedCall&) {
+  CannedRepository canned([](const CannedCall&) {
     return Json::parse(R"({"code":1,"msg":"ok","data":{"done":true}})");
   });
-  RequestRepository repository(http, feedback, storage, "http://web.invalid");
-  QCOMPARE(repository.localBaseUrl(), QString());
-  repository.initConfig("192.168.1.20", 9123);
-  QCOMPARE(repository.localBaseUrl(), QStringLiteral("http://192.168.1.20:9123"));
+  QCOMPARE(canned.repository.localBaseUrl(), QString());
+  canned.repository.initConfig("192.168.1.20", 9123);
+  QCOMPARE(canned.repository.localBaseUrl(), QStringLiteral("http://192.168.1.20:9123"));
 
   Outcome outcome;
   const auto fail = outcome.fail();
   const auto success = outcome.success();
-  if (operation == "list") repository.getProxyDetailListRequest(fail, false, success);
-  if (operation == "changeSession") repository.changeSessionRequest(fail, 4, success);
-  if (operation == "delete") repository.deleteProxyRequest(fail, {3, 5}, success);
+  if (operation == "list") canned.repository.getProxyDetailListRequest(fail, false, success);
+  if (operation == "changeSession") canned.repository.changeSessionRequest(fail, 4, success);
+  if (operation == "delete") canned.repository.deleteProxyRequest(fail, {3, 5}, success);
   if (operation == "add") {
-    repository.addProxyRequest(fail, false, Json::parse(R"({"name":"a&b+c;d#e%f g","multiply":3})"),
-                               success);
+    canned.repository.addProxyRequest(
+        fail, false, Json::parse(R"({"name":"a&b+c;d#e%f g","multiply":3})"), success);
   }
-  if (operation == "change") repository.changeProxyRequest(fail, Json::parse(R"({"index":1})"), success);
-  if (operation == "manual") repository.manualChangeRequest(fail, R"([{"name":"代"}] %)", success);
+  if (operation == "change")
+    canned.repository.changeProxyRequest(fail, Json::parse(R"({"index":1})"), success);
+  if (operation == "manual")
+    canned.repository.manualChangeRequest(fail, R"([{"name":"代"}] %)", success);
 
   QTRY_COMPARE(outcome.successCalls, 1);
   QCOMPARE(outcome.payload, Json::parse(R"({"done":true})"));
-  QCOMPARE(http.calls().size(), 1);
-  const CannedCall call = http.calls().first();
+  QCOMPARE(canned.http.calls().size(), 1);
+  const CannedCall call = canned.http.calls().first();
   QCOMPARE(call.method, Method::get);
   QCOMPARE(call.path, sentPath);
   QCOMPARE(call.baseUrl, QStringLiteral("http://192.168.1.20:9123"));
   QVERIFY(call.params.isEmpty());
-  QCOMPARE(feedback.loadingShown, overlay ? 1 : 0);
+  QCOMPARE(canned.feedback.loadingShown, overlay ? 1 : 0);
 }
 
 void HttpEnvelopeTest::loginSendsFormAndReadsRecord() {
-  RecordingFeedback feedback;
-  QTemporaryDir dir;
-  LocalStorage storage(dir.filePath("preferences.json"));
-  CannedHttpRequest http([](const CannedCall&) {
+  CannedRepository canned([](const CannedCall&) {
     return Json::parse(R"({"code":1,"msg":"ok","ret_data":{"info":{"email":"e","username":"u",)"
                        R"("pwd":"p","ip_nums":1},"session_id":"s1","balance":5}})");
   });
-  RequestRepository repository(http, feedback, storage, "http://web.invalid");
   std::optional<LoginModel> received;
-  repository.loginRequest("u", "a&b", {}, [&](const LoginModel& login) { received = login; });
+  canned.repository.loginRequest("u", "a&b", {},
+                                 [&](const LoginModel& login) { received = login; });
   QTRY_VERIFY(received.has_value());
   QCOMPARE(received->session_id, QStringLiteral("s1"));
   QCOMPARE(received->info->username, QStringLiteral("u"));
-  const CannedCall call = http.calls().first();
+  const CannedCall call = canned.http.calls().first();
   QCOMPARE(call.method, Method::post);
   QCOMPARE(call.path, QStringLiteral("/api/login"));
   QCOMPARE(call.baseUrl, std::nullopt);
   const FormParams form{{"username", "u"}, {"password", "a&b"}};
   QCOMPARE(call.params, form);
-  QCOMPARE(feedback.loadingShown, 1);
-  QCOMPARE(feedback.loadingHidden, 1);
+  QCOMPARE(canned.feedback.loadingShown, 1);
+  QCOMPARE(canned.feedback.loadingHidden, 1);
 }
 
 void HttpEnvelopeTest::unreadableLoginIsAFailure() {
-  RecordingFeedback feedback;
-  QTemporaryDir dir;
-  LocalStorage storage(dir.filePath("preferences.json"));
-  CannedHttpRequest http([](const CannedCall&) {
+  CannedRepository canned([](const CannedCall&) {
     return Json::parse(R"({"code":1,"ret_data":{"info":{"username":"u"}}})");
   });
-  RequestRepository repository(http, feedback, storage, "http://web.invalid");
   Outcome outcome;
   bool signedIn = false;
-  repository.loginRequest("u", "p", outcome.fail(), [&](const LoginModel&) { signedIn = true; });
+  canned.repository.loginRequest("u", "p", outcome.fail(),
+                                 [&](const LoginModel&) { signedIn = true; });
   QTRY_COMPARE(outcome.failCalls, 1);
   QCOMPARE(outcome.code, 9999);
   QVERIFY(!signedIn);
-  QCOMPARE(feedback.errors, QStringList{QStringLiteral("Unknown exception")});
+  QCOMPARE(canned.feedback.errors, QStringList{QStringLiteral("Unknown exception")});
 }
 
 void HttpEnvelopeTest::checkUpdate_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<bool>("hasUpdate");
-  QTest::newRow("update") << R"({"code":1,"ret_data":{"force_update":"true","down_url":"https://d"}})"
-                          << true;
+  QTest::newRow("update")
+      << R"({"code":1,"ret_data":{"force_update":"true","down_url":"https://d"}})" << true;
   QTest::newRow("none, code 2") << R"({"code":2})" << false;
   QTest::newRow("none, code 3") << R"({"code":3})" << false;
 }
@@ -279,61 +285,59 @@ void HttpEnvelopeTest::checkUpdate_data() {
 void HttpEnvelopeTest::checkUpdate() {
   QFETCH(QString, answer);
   QFETCH(bool, hasUpdate);
-  RecordingFeedback feedback;
-  QTemporaryDir dir;
-  LocalStorage storage(dir.filePath("preferences.json"));
-  CannedHttpRequest http([&](const CannedCall&) { return parse(answer); });
-  RequestRepository repository(http, feedback, storage, "http://web.invalid");
+  CannedRepository canned([&](const CannedCall&) { return parse(answer); });
   int calls = 0;
   std::optional<UpdateModel> update;
-  repository.checkUpdateRequest({}, [&](const std::optional<UpdateModel>& received) {
-    ++calls;
-    update = received;
-  }, "7");
+  canned.repository.checkUpdateRequest(
+      {},
+      [&](const std::optional<UpdateModel>& received) {
+        ++calls;
+        update = received;
+      },
+      "7");
   QTRY_COMPARE(calls, 1);
   QCOMPARE(update.has_value(), hasUpdate);
   if (hasUpdate) QVERIFY(update->isForced());
   const FormParams form{{"version", "7"}};
-  QCOMPARE(http.calls().first().params, form);
-  QCOMPARE(http.calls().first().path, QStringLiteral("/api/check_update"));
+  QCOMPARE(canned.http.calls().first().params, form);
+  QCOMPARE(canned.http.calls().first().path, QStringLiteral("/api/check_update"));
 }
 
 void HttpEnvelopeTest::countryListIsStoredBeforeSuccess() {
-  RecordingFeedback feedback;
-  QTemporaryDir dir;
-  LocalStorage storage(dir.filePath("preferences.json"));
-  CannedHttpRequest http([](const CannedCall& call) {
-    if (call.params.first().second.isEmpty()) {
-      return Json::parse(R"({"code":1,"data":[{"en_name":"Zambia","name":"ZM"},)"
-                         R"({"en_name":"Andorra","name":"AD"}]})");
-    }
-    return Json::parse(R"({"code":1,"data":{"Zhejiang":["Hangzhou"],"Anhui":[]}})");
-  });
-  RequestRepository repository(http, feedback, storage, "http://web.example");
+  CannedRepository canned(
+      [](const CannedCall& call) {
+        if (call.params.first().second.isEmpty()) {
+          return Json::parse(R"({"code":1,"data":[{"en_name":"Zambia","name":"ZM"},)"
+                             R"({"en_name":"Andorra","name":"AD"}]})");
+        }
+        return Json::parse(R"({"code":1,"data":{"Zhejiang":["Hangzhou"],"Anhui":[]}})");
+      },
+      "http://web.example");
   std::optional<std::vector<AreaModel>> storedAtSuccess;
   Json countries;
-  repository.loadAreaRequest({.success = [&](const Json& payload) {
+  canned.repository.loadAreaRequest({.success = [&](const Json& payload) {
     countries = payload;
-    storedAtSuccess = storage.getAreaList();
+    storedAtSuccess = canned.storage.getAreaList();
   }});
   QTRY_VERIFY(countries.is_array());
   QVERIFY(storedAtSuccess.has_value());
   QCOMPARE(storedAtSuccess->size(), size_t(2));
   QCOMPARE(storedAtSuccess->front().flag, QStringLiteral("zm"));
-  QCOMPARE(http.calls().first().baseUrl, QStringLiteral("http://web.example"));
-  QCOMPARE(http.calls().first().path, QStringLiteral("/get_all_area_all"));
-  QCOMPARE(feedback.loadingShown, 0);
+  QCOMPARE(canned.http.calls().first().baseUrl, QStringLiteral("http://web.example"));
+  QCOMPARE(canned.http.calls().first().path, QStringLiteral("/get_all_area_all"));
+  QCOMPARE(canned.feedback.loadingShown, 0);
 
   // A country's states keep the service's key order and leave the stored list alone.
   Json states;
-  repository.loadAreaRequest({.cacheKey = QStringLiteral("China"), .isLoading = true,
-                              .success = [&](const Json& payload) { states = payload; }});
+  canned.repository.loadAreaRequest({.cacheKey = QStringLiteral("China"),
+                                     .isLoading = true,
+                                     .success = [&](const Json& payload) { states = payload; }});
   QTRY_VERIFY(states.is_object());
   QCOMPARE(states.begin().key(), std::string("Zhejiang"));
   const FormParams form{{"cache_key", "China"}};
-  QCOMPARE(http.calls().last().params, form);
-  QCOMPARE(storage.getAreaList()->size(), size_t(2));
-  QCOMPARE(feedback.loadingShown, 1);
+  QCOMPARE(canned.http.calls().last().params, form);
+  QCOMPARE(canned.storage.getAreaList()->size(), size_t(2));
+  QCOMPARE(canned.feedback.loadingShown, 1);
 }
 
 #endif  // Q_MOC_RUN

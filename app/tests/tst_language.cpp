@@ -28,20 +28,58 @@ class LanguageTest : public QObject {
     QTest::addColumn<QString>("languageCode");  // "-": no locale set
     QTest::addColumn<QString>("countryCode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zh: language switch label") << "English" << "zh" << "" << "中文";
-    QTest::newRow("zh-tw: random") << "Random" << "zh" << "tw" << "隨機";
-    QTest::newRow("zh: lower-case delete") << "delete" << "zh" << "tw" << "刪除";
-    QTest::newRow("zh: case matters") << "Delete" << "zh" << "tw" << "Delete";
-    QTest::newRow("zh: two manual keys, a") << "Manual configuration" << "zh" << "" << "手動配置";
-    QTest::newRow("zh: two manual keys, b") << "Manual Configuration" << "zh" << "" << "手動配置";
-    QTest::newRow("zh: latin letters kept") << "ISP Proxies" << "zh" << "" << "ISP代理";
-    QTest::newRow("zh: region stays english") << "NA" << "zh" << "tw" << "NA";
-    QTest::newRow("zh: transport message stays english")
-        << "Connection timed out!" << "zh" << "tw" << "Connection timed out!";
-    QTest::newRow("en: key as written") << "English" << "en" << "" << "English";
-    QTest::newRow("en: true unchanged") << "true" << "en" << "" << "true";
-    QTest::newRow("unknown language falls back to the key") << "Copy" << "fr" << "FR" << "Copy";
-    QTest::newRow("no locale") << "Copy" << "-" << "" << "Copy";
+    QTest::newRow("zh: language switch label") << "English"
+                                               << "zh"
+                                               << ""
+                                               << "中文";
+    QTest::newRow("zh-tw: random") << "Random"
+                                   << "zh"
+                                   << "tw"
+                                   << "隨機";
+    QTest::newRow("zh: lower-case delete") << "delete"
+                                           << "zh"
+                                           << "tw"
+                                           << "刪除";
+    QTest::newRow("zh: case matters") << "Delete"
+                                      << "zh"
+                                      << "tw"
+                                      << "Delete";
+    QTest::newRow("zh: two manual keys, a") << "Manual configuration"
+                                            << "zh"
+                                            << ""
+                                            << "手動配置";
+    QTest::newRow("zh: two manual keys, b") << "Manual Configuration"
+                                            << "zh"
+                                            << ""
+                                            << "手動配置";
+    QTest::newRow("zh: latin letters kept") << "ISP Proxies"
+                                            << "zh"
+                                            << ""
+                                            << "ISP代理";
+    QTest::newRow("zh: region stays english") << "NA"
+                                              << "zh"
+                                              << "tw"
+                                              << "NA";
+    QTest::newRow("zh: transport message stays english") << "Connection timed out!"
+                                                         << "zh"
+                                                         << "tw"
+                                                         << "Connection timed out!";
+    QTest::newRow("en: key as written") << "English"
+                                        << "en"
+                                        << ""
+                                        << "English";
+    QTest::newRow("en: true unchanged") << "true"
+                                        << "en"
+                                        << ""
+                                        << "true";
+    QTest::newRow("unknown language falls back to the key") << "Copy"
+                                                            << "fr"
+                                                            << "FR"
+                                                            << "Copy";
+    QTest::newRow("no locale") << "Copy"
+                               << "-"
+                               << ""
+                               << "Copy";
   }
 
   void lookup() {

@@ -59,35 +59,47 @@ class ModelTest : public QObject {
     const auto model = LoginModel::fromJson(fullLoginJson());
     QVERIFY(model.has_value());
     const Json written = model->toJson();
-    const std::vector<std::string> loginKeys = {"info", "proxy_domain", "balance", "inviter_url",
-        "ip", "pay_desk_url", "s", "session_id", "referral_url"};
+    const std::vector<std::string> loginKeys = {"info",        "proxy_domain", "balance",
+                                                "inviter_url", "ip",           "pay_desk_url",
+                                                "s",           "session_id",   "referral_url"};
     QCOMPARE(keysOf(written), loginKeys);
-    const std::vector<std::string> infoKeys = {"email", "username", "pwd", "ip_nums", "areas",
-                                               "level", "total_money"};
+    const std::vector<std::string> infoKeys = {"email", "username", "pwd",        "ip_nums",
+                                               "areas", "level",    "total_money"};
     QCOMPARE(keysOf(written["info"]), infoKeys);
     QCOMPARE(LoginModel::fromJson(written), model);
   }
 
   void emptyLoginModelWritesNulls() {
     const Json written = LoginModel{}.toJson();
-    QCOMPARE(written.dump(), std::string(R"({"info":null,"proxy_domain":null,"balance":null,)"
-        R"("inviter_url":null,"ip":null,"pay_desk_url":null,"s":null,"session_id":null,)"
-        R"("referral_url":null})"));
+    QCOMPARE(written.dump(),
+             std::string(
+                 R"({"info":null,"proxy_domain":null,"balance":null,)"
+                 R"("inviter_url":null,"ip":null,"pay_desk_url":null,"s":null,"session_id":null,)"
+                 R"("referral_url":null})"));
     QCOMPARE(LoginModel::fromJson(written), LoginModel{});
   }
 
   void loginModelRejects_data() {
     QTest::addColumn<QString>("pointer");  // member to change, as a JSON pointer
     QTest::addColumn<QString>("value");    // its new value as JSON; empty removes it
-    QTest::newRow("info without pwd") << "/info/pwd" << "";
-    QTest::newRow("info without username") << "/info/username" << "";
-    QTest::newRow("ip_nums as text") << "/info/ip_nums" << R"("3")";
-    QTest::newRow("ip_nums as real") << "/info/ip_nums" << "3.5";
-    QTest::newRow("total_money as text") << "/info/total_money" << R"("12")";
-    QTest::newRow("balance as real") << "/balance" << "1.5";
-    QTest::newRow("session_id as number") << "/session_id" << "7";
-    QTest::newRow("info as list") << "/info" << "[]";
-    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id" << R"("1")";
+    QTest::newRow("info without pwd") << "/info/pwd"
+                                      << "";
+    QTest::newRow("info without username") << "/info/username"
+                                           << "";
+    QTest::newRow("ip_nums as text") << "/info/ip_nums"
+                                     << R"("3")";
+    QTest::newRow("ip_nums as real") << "/info/ip_nums"
+                                     << "3.5";
+    QTest::newRow("total_money as text") << "/info/total_money"
+                                         << R"("12")";
+    QTest::newRow("balance as real") << "/balance"
+                                     << "1.5";
+    QTest::newRow("session_id as number") << "/session_id"
+                                          << "7";
+    QTest::newRow("info as list") << "/info"
+                                  << "[]";
+    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id"
+                                             << R"("1")";
   }
 
   void loginModelRejects() {
@@ -119,9 +131,11 @@ class ModelTest : public QObject {
     QCOMPARE(model->country, QStringLiteral("US"));
     QCOMPARE(model->isSelected, false);
     model->isSelected = true;
-    const std::vector<std::string> keys = {"index", "name", "zone", "country", "state", "city",
-        "asn", "proxy_url", "proxy_server_region", "session_time", "ip_type", "port", "multiply",
-        "open_ports", "isSelected"};
+    const std::vector<std::string> keys = {"index",        "name",       "zone",
+                                           "country",      "state",      "city",
+                                           "asn",          "proxy_url",  "proxy_server_region",
+                                           "session_time", "ip_type",    "port",
+                                           "multiply",     "open_ports", "isSelected"};
     const Json written = model->toJson();
     QCOMPARE(keysOf(written), keys);
     QCOMPARE(written["isSelected"], Json(true));
@@ -137,11 +151,16 @@ class ModelTest : public QObject {
   void proxyModelRejects_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");  // empty removes the key
-    QTest::newRow("no index") << "index" << "";
-    QTest::newRow("no state") << "state" << "";
-    QTest::newRow("port as text") << "port" << R"("12000")";
-    QTest::newRow("open_ports as text") << "open_ports" << R"("12000")";
-    QTest::newRow("country as number") << "country" << "1";
+    QTest::newRow("no index") << "index"
+                              << "";
+    QTest::newRow("no state") << "state"
+                              << "";
+    QTest::newRow("port as text") << "port"
+                                  << R"("12000")";
+    QTest::newRow("open_ports as text") << "open_ports"
+                                        << R"("12000")";
+    QTest::newRow("country as number") << "country"
+                                       << "1";
   }
 
   void proxyModelRejects() {
@@ -185,12 +204,13 @@ class ModelTest : public QObject {
   }
 
   void updateModelKeyOrder() {
-    const auto model = UpdateModel::fromJson(Json::parse(
-        "{\"version\": 7, \"desc\": \"<b>x</b>\", \"down_url\": \"https://d\"}"));
+    const auto model = UpdateModel::fromJson(
+        Json::parse("{\"version\": 7, \"desc\": \"<b>x</b>\", \"down_url\": \"https://d\"}"));
     QVERIFY(model.has_value());
     QCOMPARE(model->version, 7);
-    const std::vector<std::string> keys = {"desc", "down_url", "force_update", "show_version",
-        "version", "download_path", "exec_type", "website_domain"};
+    const std::vector<std::string> keys = {"desc",         "down_url",      "force_update",
+                                           "show_version", "version",       "download_path",
+                                           "exec_type",    "website_domain"};
     QCOMPARE(keysOf(model->toJson()), keys);
     QVERIFY(!UpdateModel::fromJson(Json::parse(R"({"version": "7"})")).has_value());
   }
@@ -205,7 +225,8 @@ class ModelTest : public QObject {
 
   void areaListKeepsOrderAndSkipsNonCountries() {
     const auto areas = AreaModel::listFromJson(Json::parse(
-        R"([{"en_name": "B", "name": "BB"}, {"en_name": 1}, "x", {"en_name": "A", "name": "AA"}])"));
+        R"([{"en_name": "B", "name": "BB"}, {"en_name": 1}, "x",)"
+        R"( {"en_name": "A", "name": "AA"}])"));
     QCOMPARE(areas.size(), size_t(2));
     QCOMPARE(areas[0].name, QStringLiteral("BB"));
     QCOMPARE(areas[1].name, QStringLiteral("AA"));
