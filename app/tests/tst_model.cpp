@@ -39,6 +39,24 @@ Json proxyJson() {
       R"( "open_ports": ["12000", "12001"]})");
 }
 
+void addChangeColumns() {
+  QTest::addColumn<QString>("pointer");
+  QTest::addColumn<QString>("value");
+}
+
+// `json` with the change of the current data row applied.
+Json changedRow(Json json) {
+  QFETCH(QString, pointer);
+  QFETCH(QString, value);
+  const Json::json_pointer where(pointer.toStdString());
+  if (value.isEmpty()) {
+    json[where.parent_pointer()].erase(where.back());
+  } else {
+    json[where] = Json::parse(value.toStdString());
+  }
+  return json;
+}
+
 }  // namespace
 
 class ModelTest : public QObject {
@@ -79,41 +97,22 @@ class ModelTest : public QObject {
     QCOMPARE(LoginModel::fromJson(written), LoginModel{});
   }
 
+  // Each row changes one member of a valid record: a JSON pointer and the new value as JSON,
+  // or an empty value to remove the member.
   void loginModelRejects_data() {
-    QTest::addColumn<QString>("pointer");  // member to change, as a JSON pointer
-    QTest::addColumn<QString>("value");    // its new value as JSON; empty removes it
-    QTest::newRow("info without pwd") << "/info/pwd"
-                                      << "";
-    QTest::newRow("info without username") << "/info/username"
-                                           << "";
-    QTest::newRow("ip_nums as text") << "/info/ip_nums"
-                                     << R"("3")";
-    QTest::newRow("ip_nums as real") << "/info/ip_nums"
-                                     << "3.5";
-    QTest::newRow("total_money as text") << "/info/total_money"
-                                         << R"("12")";
-    QTest::newRow("balance as real") << "/balance"
-                                     << "1.5";
-    QTest::newRow("session_id as number") << "/session_id"
-                                          << "7";
-    QTest::newRow("info as list") << "/info"
-                                  << "[]";
-    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id"
-                                             << R"("1")";
+    addChangeColumns();
+    QTest::newRow("info without pwd") << "/info/pwd" << "";
+    QTest::newRow("info without username") << "/info/username" << "";
+    QTest::newRow("ip_nums as text") << "/info/ip_nums" << R"("3")";
+    QTest::newRow("ip_nums as real") << "/info/ip_nums" << "3.5";
+    QTest::newRow("total_money as text") << "/info/total_money" << R"("12")";
+    QTest::newRow("balance as real") << "/balance" << "1.5";
+    QTest::newRow("session_id as number") << "/session_id" << "7";
+    QTest::newRow("info as list") << "/info" << "[]";
+    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id" << R"("1")";
   }
 
-  void loginModelRejects() {
-    QFETCH(QString, pointer);
-    QFETCH(QString, value);
-    Json json = fullLoginJson();
-    const Json::json_pointer where(pointer.toStdString());
-    if (value.isEmpty()) {
-      json[where.parent_pointer()].erase(where.back());
-    } else {
-      json[where] = Json::parse(value.toStdString());
-    }
-    QVERIFY(!LoginModel::fromJson(json).has_value());
-  }
+  void loginModelRejects() { QVERIFY(!LoginModel::fromJson(changedRow(fullLoginJson()))); }
 
   void loginModelAcceptsAbsentOptionals() {
     const auto model = LoginModel::fromJson(Json::parse(
@@ -149,31 +148,15 @@ class ModelTest : public QObject {
   }
 
   void proxyModelRejects_data() {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");  // empty removes the key
-    QTest::newRow("no index") << "index"
-                              << "";
-    QTest::newRow("no state") << "state"
-                              << "";
-    QTest::newRow("port as text") << "port"
-                                  << R"("12000")";
-    QTest::newRow("open_ports as text") << "open_ports"
-                                        << R"("12000")";
-    QTest::newRow("country as number") << "country"
-                                       << "1";
+    addChangeColumns();
+    QTest::newRow("no index") << "/index" << "";
+    QTest::newRow("no state") << "/state" << "";
+    QTest::newRow("port as text") << "/port" << R"("12000")";
+    QTest::newRow("open_ports as text") << "/open_ports" << R"("12000")";
+    QTest::newRow("country as number") << "/country" << "1";
   }
 
-  void proxyModelRejects() {
-    QFETCH(QString, key);
-    QFETCH(QString, value);
-    Json json = proxyJson();
-    if (value.isEmpty()) {
-      json.erase(key.toStdString());
-    } else {
-      json[key.toStdString()] = Json::parse(value.toStdString());
-    }
-    QVERIFY(!ProxyModel::fromJson(json).has_value());
-  }
+  void proxyModelRejects() { QVERIFY(!ProxyModel::fromJson(changedRow(proxyJson()))); }
 
   void proxyModelWithoutOptionalsWritesNulls() {
     Json json = proxyJson();
