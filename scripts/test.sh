@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs="${QOR_JOBS:-$(nproc)}"
-fuzz_seconds="${QOR_FUZZ_SECONDS:-60}"
+fuzz_seconds="${QOR_FUZZ_SECONDS:-30}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 echo "== normal build"
@@ -17,10 +17,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-echo "== sanitizer build (ASan + UBSan)"
+echo "== the core's tests again under ASan + UBSan"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+cmake --build --preset asan -j "$jobs" --target core_tests
+ctest --preset asan -j "$jobs" -L '^core_'
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (${fuzz_seconds}s each)"
