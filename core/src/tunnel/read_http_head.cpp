@@ -21,21 +21,23 @@ enum class HeadEnd { None, Http, Socks, TlsRecord };
 
 Error ReadError(const std::error_code& ec) { return Error(net::ErrorText(ec)); }
 
+// Appends exactly n octets to the head; on failure nothing is appended and the error is kept.
+asio::awaitable<bool> appendExactly(net::Conn& conn, Head& head, std::size_t n) {
+  const std::size_t start = head.octets.size();
+  head.octets.resize(start + n);
+  if (const std::error_code ec = co_await net::ReadFull(conn, std::span(head.octets).subspan(start))) {
+    head.octets.resize(start);
+    head.err = ReadError(ec);
+    co_return false;
+  }
+  co_return true;
+}
+
 // The first TLS record after its first octet, which the caller has read.
 asio::awaitable<Head> readTlsRecord(net::Conn& conn, Head head) {
-  std::array<std::uint8_t, kTlsRecordHeaderSize - 1> rest;
-  if (const std::error_code ec = co_await net::ReadFull(conn, rest)) {
-    head.err = ReadError(ec);
-    co_return head;
-  }
-  head.octets.insert(head.octets.end(), rest.begin(), rest.end());
-  const std::size_t length = std::min<std::size_t>((std::size_t{rest[2]} << 8) | rest[3], kMaxTlsRecordBody);
-  const std::size_t bodyStart = head.octets.size();
-  head.octets.resize(bodyStart + length);
-  if (const std::error_code ec = co_await net::ReadFull(conn, std::span(head.octets).subspan(bodyStart))) {
-    head.octets.resize(bodyStart);
-    head.err = ReadError(ec);
-  }
+  if (!co_await appendExactly(conn, head, kTlsRecordHeaderSize - 1)) co_return head;
+  const std::size_t length = (std::size_t{head.octets[3]} << 8) | head.octets[4];
+  (void)co_await appendExactly(conn, head, std::min(length, kMaxTlsRecordBody));
   co_return head;
 }
 
@@ -79,13 +81,7 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
         previous = c;
       }
     }
-    const std::size_t start = head.octets.size();
-    head.octets.resize(start + taken);
-    if (const std::error_code ec = co_await net::ReadFull(conn, std::span(head.octets).subspan(start))) {
-      head.octets.resize(start);
-      head.err = ReadError(ec);
-      co_return head;
-    }
+    if (!co_await appendExactly(conn, head, taken)) co_return head;
     switch (end) {
       case HeadEnd::None:
         continue;
