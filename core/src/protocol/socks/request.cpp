@@ -1,5 +1,6 @@
 #include "protocol/socks/request.h"
 
+#include <algorithm>
 #include <array>
 
 #include "protocol/socks/address.h"
@@ -78,6 +79,12 @@ Result<Request> ParseRequest(std::span<const std::uint8_t> message) {
   request.reserve = message[2];
   request.addressType = message[3];
   request.host = HostText(message, request.addressType);
+  // The name travels on into the upstream's request line: control octets or blanks there would
+  // let a client add lines of its own.
+  if (std::any_of(request.host.begin(), request.host.end(),
+                  [](unsigned char c) { return c <= 0x20 || c == 0x7F; })) {
+    return {{}, Error("socks request domain name error")};
+  }
   request.port = std::to_string(ReadPort(message.subspan(n - kPortSize).first<kPortSize>()));
   request.addr = JoinTarget(request.host, request.port);
   request.rawBytes.assign(message.begin(), message.end());
