@@ -18,6 +18,8 @@ std::unique_ptr<App> App::launch() {
 
   app->_root = std::make_unique<MyApp>(locale);
   app->_engine = std::make_unique<QQmlApplicationEngine>();
+  // A language switch redraws every text of the running views at once.
+  Translator::instance().attachEngine(*app->_engine);
   app->_engine->addImportPath(QStringLiteral("qrc:/"));
   app->_engine->load(QUrl(QStringLiteral("qrc:/QorApp/qml/Main.qml")));
   if (app->_engine->rootObjects().isEmpty()) return nullptr;
