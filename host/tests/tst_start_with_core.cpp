@@ -1,0 +1,138 @@
+// The App's start with everything real: provider-sim as the account service and web API, the
+// channel's host plug-in, and the proxy core linked into this process. A stored sign-in record
+// leads to an automatic sign-in, "start" over the channel, the core answering on apiPort with
+// its config in the data directory, and the list refreshed from it; "close" ends the core.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "common/home_page_controller.h"
+#include "common/initial_binding.h"
+#include "common/macro.h"
+#include "data_directory.h"
+#include "http/network_http_request.h"
+#include "http/request_repository.h"
+#include "recording_feedback.h"
+#include "s5_proxy_plugin.h"
+#include "storage/local_storage.h"
+#include "view_model/login_view_model.h"
+#include "view_model/proxy_list_view_model.h"
+
+using namespace qor::app;
+
+namespace {
+
+QString binDir() { return qEnvironmentVariable("QOR_TEST_BIN_DIR"); }
+
+// The simulator's first account, from the accounts file it ships with.
+std::pair<QString, QString> demoAccount() {
+  QFile file(binDir() + QStringLiteral("/provider-sim-data/accounts.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const Json accounts = Json::parse(file.readAll().toStdString(), nullptr, false);
+  if (!accounts.is_object() || accounts.value("accounts", Json::array()).empty()) return {};
+  const Json& first = accounts["accounts"][0];
+  return {QString::fromStdString(first.value("username", "")),
+          QString::fromStdString(first.value("password", ""))};
+}
+
+bool portAnswers(int port) {
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+  return socket.waitForConnected(500);
+}
+
+}  // namespace
+
+class TestStartWithCore : public QObject {
+  Q_OBJECT
+
+  QProcess _sim;
+  QTemporaryDir _dataDir;
+  QString _username;
+  QString _password;
+
+ private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    std::tie(_username, _password) = demoAccount();
+    QVERIFY2(!_username.isEmpty(), "provider-sim's accounts file is missing");
+
+    _sim.start(binDir() + QStringLiteral("/provider-sim"),
+               {"--account-port", "0", "--web-port", "0", "--upstream-port", "0"});
+    QVERIFY(_sim.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(_sim.canReadLine() || _sim.state() != QProcess::Running, 10000);
+    const QJsonObject endpoints = QJsonDocument::fromJson(_sim.readLine()).object();
+    const QString accountService = endpoints.value("account_service").toString();
+    const QString webApi = endpoints.value("web_api").toString();
+    QVERIFY(accountService.startsWith("http://127.0.0.1:"));
+    qputenv("QOR_ACCOUNT_API_URL", accountService.toUtf8());
+    qputenv("QOR_WEB_API_URL", webApi.toUtf8());
+
+    // The record a previous run stored: a real sign-in against the simulator.
+    QFile::remove(PreferencesFile::defaultPath());
+    LocalStorage storage;
+    RecordingFeedback feedback;
+    NetworkHttpRequest http(storage, accountService);
+    RequestRepository repository(http, feedback, storage, webApi);
+    std::optional<LoginModel> login;
+    repository.loginRequest(_username, _password, {},
+                            [&](const LoginModel& received) { login = received; });
+    QTRY_VERIFY(login.has_value() || !feedback.errors.isEmpty());
+    QVERIFY2(login.has_value(), qPrintable(feedback.errors.join("; ")));
+    QVERIFY(storage.saveLoginModel(*login));
+
+    QVERIFY(_dataDir.isValid());
+    QVERIFY(!qor::host::enterDataDirectory(_dataDir.path()));
+    qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
+  }
+
+  void cleanupTestCase() {
+    InitialBinding::release();
+    if (_sim.state() == QProcess::NotRunning) return;
+    _sim.terminate();
+    if (!_sim.waitForFinished(5000)) _sim.kill();
+  }
+
+  void storedRecordStartsTheCoreAndCloseEndsIt() {
+    InitialBinding::dependencies(
+        {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }});
+    HomePageController& controller = InitialBinding::homePageController();
+    const int port = apiPort();
+    QVERIFY(!portAnswers(port));
+
+    // Signed in with the stored record, the core serves its control API on apiPort.
+    QTRY_VERIFY_WITH_TIMEOUT(controller.loginViewModel()->isLogin(), 10000);
+    QCOMPARE(controller.loginViewModel()->username(), _username);
+    QTRY_VERIFY_WITH_TIMEOUT(portAnswers(port), 10000);
+    QVERIFY(QFile::exists(_dataDir.filePath("config/" + _username + "/proxy.json")));
+
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/getProxyDetailList").arg(port)))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    QCOMPARE(answer.value("code").toInt(), 1);
+
+    // The App's own first refresh reached the core: no retry timer is left running.
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.proxyListViewModel()->timerRunning(), 5000);
+    QVERIFY(controller.proxyListViewModel()->proxyList().empty());
+
+    // "close" stops the core: its control API goes away.
+    QVERIFY(qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
+                .invokeMethod(QStringLiteral("close"), QVariant()));
+    QTRY_VERIFY_WITH_TIMEOUT(!portAnswers(port), 10000);
+  }
+};
+
+QTEST_MAIN(TestStartWithCore)
+#include "tst_start_with_core.moc"
