@@ -16,3 +16,25 @@ function(qor_add_gtest_dir)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_NAME}" ENVIRONMENT "QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# One Qt Test executable per tst_*.cpp in a folder, run offscreen. The tests start the simulator
+# and the core from the build's bin folder, so those are built first.
+#   qor_add_qt_tests(DIR tests LABEL app LIBS qorapp)
+function(qor_add_qt_tests)
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
+  foreach(test_source IN LISTS sources)
+    get_filename_component(test_name ${test_source} NAME_WE)
+    qt_add_executable(${test_name} ${test_source})
+    set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${test_name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    target_include_directories(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/app/tests ${ARG_DIR})
+    target_compile_definitions(${test_name} PRIVATE QOR_PAYLOAD_KEY="${QOR_PAYLOAD_KEY}"
+      QOR_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    qor_warnings(${test_name})
+    add_dependencies(${test_name} provider-sim qor-core)
+    add_test(NAME ${test_name} COMMAND ${test_name})
+    set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  endforeach()
+endfunction()
