@@ -18,10 +18,11 @@ function(qor_add_gtest_dir)
 endfunction()
 
 # One Qt Test executable per tst_*.cpp in a folder, run offscreen. The tests start the simulator
-# and the core from the build's bin folder, so those are built first.
-#   qor_add_qt_tests(DIR tests LABEL app LIBS qorapp)
+# and the core from the build's bin folder, so those (and any programs named in DEPENDS) are
+# built first.
+#   qor_add_qt_tests(DIR tests LABEL app LIBS qorapp [DEPENDS program...])
 function(qor_add_qt_tests)
-  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
   foreach(test_source IN LISTS sources)
     get_filename_component(test_name ${test_source} NAME_WE)
@@ -32,7 +33,7 @@ function(qor_add_qt_tests)
     target_compile_definitions(${test_name} PRIVATE QOR_PAYLOAD_KEY="${QOR_PAYLOAD_KEY}"
       QOR_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     qor_warnings(${test_name})
-    add_dependencies(${test_name} provider-sim qor-core)
+    add_dependencies(${test_name} provider-sim qor-core ${ARG_DEPENDS})
     add_test(NAME ${test_name} COMMAND ${test_name})
     set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
