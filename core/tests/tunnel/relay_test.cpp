@@ -13,6 +13,7 @@
 #include "asio_test_support.h"
 #include "tunnel/io/close_conn.h"
 #include "tunnel/io/leaky_buf.h"
+#include "tunnel/io/pipe_pool.h"
 #include "tunnel/io/relay.h"
 #include "util/net/io_error.h"
 #include "util/net/read_full.h"
@@ -174,9 +175,9 @@ void RaiseOpenFileLimit() {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// Every relay holds two buffers at once, 6000 in all: the pool lends what it has, makes the rest
-// fresh, and keeps no more than its limit afterwards.
-TEST(Relay, ThreeThousandSimultaneousRelaysOverflowThePool) {
+// 6000 copies at once, all carrying a request before any answer: pipes and buffers are lent only
+// while octets move, so afterwards none is lent and the pools keep no more than their limits.
+TEST(Relay, ThreeThousandSimultaneousRelaysLeaveNothingLent) {
   constexpr int kRelays = 3000;
   RaiseOpenFileLimit();
   asio::io_context io;
@@ -219,7 +220,9 @@ TEST(Relay, ThreeThousandSimultaneousRelaysOverflowThePool) {
     ASSERT_EQ(t.readFlow, 14);
     ASSERT_EQ(t.writeFlow, 6);
   }
-  EXPECT_EQ(LeakyBuf::Shared().IdleCount(), kLeakyBufMaxIdle);
+  EXPECT_EQ(PipePool::Shared().LentCount(), 0u);
+  EXPECT_LE(PipePool::Shared().IdleCount(), kPipePoolMaxIdle);
+  EXPECT_LE(LeakyBuf::Shared().IdleCount(), kLeakyBufMaxIdle);
 }
 
 }  // namespace

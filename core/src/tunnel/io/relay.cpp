@@ -1,12 +1,14 @@
 #include "tunnel/io/relay.h"
 
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/post.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <exception>
 #include <optional>
-#include <span>
 
 #include "tunnel/io/close_conn.h"
-#include "tunnel/io/leaky_buf.h"
+#include "tunnel/io/copy_step.h"
 #include "util/net/io_error.h"
 
 namespace qor::io {
@@ -30,6 +32,15 @@ struct RelayEnd {
   }
 };
 
+// splice(2) needs the socket itself non-blocking. Asio has made it so after the socket's first
+// asynchronous operation; this only covers a socket that had none.
+void UseNonBlocking(net::Conn& conn) {
+  if (conn.IsOpen() && !conn.Socket().native_non_blocking()) {
+    std::error_code ignored;
+    conn.Socket().native_non_blocking(true, ignored);
+  }
+}
+
 asio::awaitable<void> copyDirection(net::Conn& destination, net::Conn& source,
                                     std::atomic<std::int64_t>& flow, RelayEnd& end) {
   CopyResult result = co_await ioCopy(destination, source, &flow);
@@ -39,25 +50,32 @@ asio::awaitable<void> copyDirection(net::Conn& destination, net::Conn& source,
 }  // namespace
 
 asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
-                                   std::atomic<std::int64_t>* progress) {
+                                   std::atomic<std::int64_t>* progress, PipePool& pipes) {
   CopyResult result;
   try {
-    BorrowedBuffer borrowed(LeakyBuf::Shared());
-    const std::span<std::uint8_t> buffer(borrowed.get());
+    bool splice = true;
     for (;;) {
-      const net::ReadResult read = co_await source.ReadSome(buffer);
-      if (read.n == 0) {
-        // A read without octets always carries its error; end of stream included.
-        result.err = Error(net::ErrorText(read.ec ? read.ec : asio::error::eof));
-        break;
+      StepEnd end;
+      {
+        std::optional<BorrowedPipe> pipe;
+        if (splice) pipe.emplace(pipes);
+        if (pipe && *pipe) {
+          UseNonBlocking(source);
+          UseNonBlocking(destination);
+          end = co_await SpliceStep(destination, source, *pipe, result, progress);
+        } else {
+          end = co_await BufferStep(destination, source, result, progress);
+        }
       }
-      // Octets that came together with an error are delivered; the error comes back next read.
-      if (const std::error_code ec = co_await destination.WriteAll(buffer.first(read.n))) {
+      if (end == StepEnd::Ended) break;
+      if (end == StepEnd::Unsupported) {
+        splice = false;
+      } else if (end == StepEnd::Yield) {
+        co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
+      } else if (const std::error_code ec = co_await WaitReadable(source)) {
         result.err = Error(net::ErrorText(ec));
         break;
       }
-      result.copied += static_cast<std::int64_t>(read.n);
-      if (progress) progress->store(result.copied, std::memory_order_relaxed);
     }
   } catch (const std::exception& fault) {
     result.err = Error(fault.what());

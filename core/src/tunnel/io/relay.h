@@ -1,12 +1,15 @@
 #pragma once
-// The relay between a client connection and its upstream connection: two symmetric copies, each
-// with one pooled buffer; the first to end ends the pair. There is no half-close.
+// The relay between a client connection and its upstream connection: two symmetric copies; the
+// first to end ends the pair. There is no half-close. Each copy moves octets kernel-side through
+// a pooled pipe (splice) and falls back to a pooled buffer where no pipe can serve; it borrows
+// either only once the source has data, so a quiet connection holds neither.
 
 #include <asio/awaitable.hpp>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
+#include "tunnel/io/pipe_pool.h"
 #include "util/error.h"
 #include "util/net/conn.h"
 
@@ -17,11 +20,14 @@ struct CopyResult {
   std::int64_t copied = 0;
 };
 
-// Copies from source to destination until a read or a write fails; one write per read, through a
-// buffer borrowed from LeakyBuf::Shared(). progress, when given, is raised after every write. A
-// fault during the copy ends it and comes back as the error.
+// Copies from source to destination until a read or a write fails: through a pipe from `pipes`
+// while it lends one, else through a buffer borrowed from LeakyBuf::Shared() (one write per
+// read). progress, when given, is raised after every write. A fault during the copy ends it and
+// comes back as the error. The copy does not use the connections' deadlines: closing either
+// connection ends it.
 asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
-                                   std::atomic<std::int64_t>* progress = nullptr);
+                                   std::atomic<std::int64_t>* progress = nullptr,
+                                   PipePool& pipes = PipePool::Shared());
 
 // Called once per relay with why it ended and the octets copied client → upstream (readFlow)
 // and upstream → client (writeFlow).

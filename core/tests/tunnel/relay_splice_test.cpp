@@ -1,0 +1,180 @@
+// The relay's two copy paths: splice through pooled pipes, and pooled buffers where no pipe is
+// lent. Either way every octet arrives in order, and nothing stays borrowed.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "asio_test_support.h"
+#include "tunnel/io/pipe_pool.h"
+#include "tunnel/io/relay.h"
+#include "util/net/io_error.h"
+#include "util/net/read_full.h"
+
+namespace qor::io {
+namespace {
+
+using tunnel_test::ConnectedPair;
+using tunnel_test::CoroutineRunner;
+using tunnel_test::LoopbackAcceptor;
+
+std::string RandomOctets(std::size_t n, unsigned seed) {
+  std::string text(n, '\0');
+  std::mt19937 random(seed);
+  for (char& c : text) c = static_cast<char>(random());
+  return text;
+}
+
+asio::awaitable<std::string> ReadExactly(net::Conn& conn, std::size_t n) {
+  std::string text(n, '\0');
+  const std::error_code ec = co_await net::ReadFull(conn, {reinterpret_cast<std::uint8_t*>(text.data()), n});
+  if (ec) text = "read failed: " + net::ErrorText(ec);
+  co_return text;
+}
+
+struct CopyPathCase {
+  std::string name;
+  std::size_t poolMaxIdle;
+  std::size_t poolMaxOpen;  // 0: the pool lends nothing, so every read goes through a buffer
+  std::size_t octets;
+};
+
+class RelayCopyPath : public ::testing::TestWithParam<CopyPathCase> {};
+
+// Both directions at once, as a relay runs them; each ends at its source's end of stream.
+TEST_P(RelayCopyPath, BothDirectionsArriveIntactAndEveryPipeComesBack) {
+  const CopyPathCase& param = GetParam();
+  PipePool pipes(param.poolMaxIdle, param.poolMaxOpen);
+  asio::io_context io;
+  auto acceptor = LoopbackAcceptor(io);
+  auto [clientPeer, client] = ConnectedPair(io, acceptor);
+  auto [upstream, upstreamPeer] = ConnectedPair(io, acceptor);
+  const std::string request = RandomOctets(param.octets, 1);
+  const std::string answer = RandomOctets(param.octets, 2);
+  std::string requestSeen, answerSeen;
+  CopyResult toUpstream, toClient;
+  int readersDone = 0;
+
+  CoroutineRunner runner(io);
+  runner.Spawn([&]() -> asio::awaitable<void> { toUpstream = co_await ioCopy(upstream, client, nullptr, pipes); });
+  runner.Spawn([&]() -> asio::awaitable<void> { toClient = co_await ioCopy(client, upstream, nullptr, pipes); });
+  runner.Spawn([&]() -> asio::awaitable<void> { (void)co_await clientPeer.WriteAll(net::Octets(request)); });
+  runner.Spawn([&]() -> asio::awaitable<void> { (void)co_await upstreamPeer.WriteAll(net::Octets(answer)); });
+  auto endBothWhenRead = [&] {
+    if (++readersDone < 2) return;
+    clientPeer.Close();
+    upstreamPeer.Close();
+  };
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    requestSeen = co_await ReadExactly(upstreamPeer, request.size());
+    endBothWhenRead();
+  });
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    answerSeen = co_await ReadExactly(clientPeer, answer.size());
+    endBothWhenRead();
+  });
+  runner.RunAll();
+
+  EXPECT_EQ(requestSeen.size(), request.size());
+  EXPECT_TRUE(requestSeen == request);
+  EXPECT_TRUE(answerSeen == answer);
+  EXPECT_EQ(toUpstream.err.Text(), "EOF");
+  EXPECT_EQ(toClient.err.Text(), "EOF");
+  EXPECT_EQ(toUpstream.copied, static_cast<std::int64_t>(param.octets));
+  EXPECT_EQ(toClient.copied, static_cast<std::int64_t>(param.octets));
+  EXPECT_EQ(pipes.LentCount(), 0u);
+  if (param.poolMaxOpen == 0) {
+    EXPECT_EQ(pipes.IdleCount(), 0u);
+  } else {
+    EXPECT_GE(pipes.IdleCount(), 1u);  // the octets went through pipes, which came back empty
+    EXPECT_LE(pipes.IdleCount(), param.poolMaxIdle);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelayCopyPath,
+    ::testing::Values(CopyPathCase{"splice_5000_octets", 4, 8, 5000},
+                      CopyPathCase{"splice_6_mib", 4, 8, 6 << 20},
+                      CopyPathCase{"splice_one_idle_pipe_kept", 1, 8, 6 << 20},
+                      CopyPathCase{"buffer_fallback_5000_octets", 0, 0, 5000},
+                      CopyPathCase{"buffer_fallback_6_mib", 0, 0, 6 << 20}),
+    [](const auto& test) { return test.param.name; });
+
+// A direction waiting for its source holds no pipe, however much it has moved before.
+TEST(RelaySplice, AQuietDirectionHoldsNoPipe) {
+  PipePool pipes(4, 8);
+  asio::io_context io;
+  auto acceptor = LoopbackAcceptor(io);
+  auto [clientPeer, client] = ConnectedPair(io, acceptor);
+  auto [upstream, upstreamPeer] = ConnectedPair(io, acceptor);
+  const std::string burst = RandomOctets(300000, 3);
+  std::string seen;
+  std::size_t lentWhileQuiet = 99;
+  CopyResult result;
+
+  CoroutineRunner runner(io);
+  runner.Spawn([&]() -> asio::awaitable<void> { result = co_await ioCopy(upstream, client, nullptr, pipes); });
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    (void)co_await clientPeer.WriteAll(net::Octets(burst));
+    seen = co_await ReadExactly(upstreamPeer, burst.size());
+    lentWhileQuiet = pipes.LentCount();
+    clientPeer.Close();
+  });
+  runner.RunAll();
+
+  EXPECT_TRUE(seen == burst);
+  EXPECT_EQ(lentWhileQuiet, 0u);
+  EXPECT_EQ(result.err.Text(), "EOF");
+  EXPECT_EQ(pipes.LentCount(), 0u);
+}
+
+// A destination that has gone away ends the copy with the write's error; the pipe that still
+// held octets is closed rather than lent again.
+TEST(RelaySplice, AFailedWriteEndsTheCopyAndDropsTheFilledPipe) {
+  PipePool pipes(4, 8);
+  asio::io_context io;
+  auto acceptor = LoopbackAcceptor(io);
+  auto [sourcePeer, source] = ConnectedPair(io, acceptor);
+  auto [destination, destinationPeer] = ConnectedPair(io, acceptor);
+  destinationPeer.Close();
+  CopyResult result;
+
+  CoroutineRunner runner(io);
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    // Writes into a peer that is gone fail after the first few octets are taken.
+    (void)co_await sourcePeer.WriteAll(net::Octets(RandomOctets(4 << 20, 4)));
+  });
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    result = co_await ioCopy(destination, source, nullptr, pipes);
+    sourcePeer.Close();
+  });
+  runner.RunAll();
+
+  EXPECT_TRUE(result.err);
+  EXPECT_NE(result.err.Text(), "EOF");
+  EXPECT_LT(result.copied, 4 << 20);
+  EXPECT_EQ(pipes.LentCount(), 0u);
+}
+
+TEST(PipePool, LendsAtMostMaxOpenAndKeepsAtMostMaxIdle) {
+  PipePool pipes(1, 2);
+  std::optional<Pipe> first = pipes.Get();
+  std::optional<Pipe> second = pipes.Get();
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(pipes.Get());  // two are open
+  EXPECT_EQ(pipes.LentCount(), 2u);
+  pipes.Put(*first, true);
+  pipes.Put(*second, true);  // beyond the idle limit: closed
+  EXPECT_EQ(pipes.IdleCount(), 1u);
+  EXPECT_EQ(pipes.LentCount(), 0u);
+  std::optional<Pipe> again = pipes.Get();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->readEnd, first->readEnd);
+  pipes.Put(*again, false);  // may hold octets: closed, not kept
+  EXPECT_EQ(pipes.IdleCount(), 0u);
+  EXPECT_TRUE(pipes.Get());  // room again for a fresh one
+}
+
+}  // namespace
+}  // namespace qor::io
