@@ -2,43 +2,201 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <algorithm>
 
 #include "common/initial_binding.h"
+#include "common/loading_overlay.h"
 #include "http/request_repository.h"
+#include "language/translator.h"
 
 namespace qor::app {
+namespace {
 
-void ProxyListViewModel::getProxyDetailList(bool isLoading) {
-  InitialBinding::requestRepository().getProxyDetailListRequest(
-      [this](int, const QString&) {
-        if (!_isTimerStarted) _startTimer();
-      },
-      isLoading, [this](const Json& payload) { onList(payload); });
+std::vector<ProxyModel> proxiesOf(const Json& payload) {
+  std::vector<ProxyModel> proxies;
+  if (!payload.is_object()) return proxies;
+  const auto contact = payload.find("contact");
+  if (contact == payload.end() || !contact->is_object()) return proxies;
+  const auto list = contact->find("proxies");
+  if (list == contact->end() || !list->is_array()) return proxies;
+  for (const Json& entry : *list) {
+    if (auto proxy = ProxyModel::fromJson(entry)) proxies.push_back(std::move(*proxy));
+  }
+  return proxies;
 }
 
+// The record without what the core assigns to a new proxy (index, ports) and the list's tick.
+Json duplicateConfig(const ProxyModel& proxy) {
+  Json config = proxy.toJson();
+  config.erase("isSelected");
+  config.erase("index");
+  config.erase("port");
+  return config;
+}
+
+QVariantList toVariantList(const std::vector<ProxyModel>& proxies) {
+  QVariantList list;
+  for (const ProxyModel& proxy : proxies) {
+    list.append(QJsonDocument::fromJson(QByteArray::fromStdString(proxy.toJson().dump()))
+                    .object()
+                    .toVariantMap());
+  }
+  return list;
+}
+
+bool sameProxy(const ProxyModel& a, const ProxyModel& b) { return a.index == b.index; }
+
+// A failure needs nothing beyond the transport's error toast, which it shows only to callers
+// that pass a completion.
+void ignoreFailure(int, const QString&) {}
+
+}  // namespace
+
+void ProxyListViewModel::setIsSelectAll(bool isSelectAll) {
+  if (_isSelectAll == isSelectAll) return;
+  _isSelectAll = isSelectAll;
+  emit isSelectAllChanged();
+}
+
+void ProxyListViewModel::setExtractLinkController(const QString& text) {
+  if (_extractLinkController == text) return;
+  _extractLinkController = text;
+  emit extractLinkControllerChanged();
+}
+
+void ProxyListViewModel::setShowExtractResult(bool show) {
+  if (_showExtractResult == show) return;
+  _showExtractResult = show;
+  emit showExtractResultChanged();
+}
+
+// Completions hold a guarded pointer: an answer may arrive after the view model has gone.
+void ProxyListViewModel::getProxyDetailList(bool isLoading) {
+  QPointer<ProxyListViewModel> self(this);
+  InitialBinding::requestRepository().getProxyDetailListRequest(
+      [self](int, const QString&) {
+        if (self && !self->_isTimerStarted) self->_startTimer();
+      },
+      isLoading,
+      [self](const Json& payload) {
+        if (self) self->onList(payload);
+      });
+}
+
+// Ticks carry over to the new entries of the same proxies, and proxies that are gone leave the
+// selection: batch delete then deletes exactly the rows shown ticked.
 void ProxyListViewModel::onList(const Json& payload) {
   _cancelTimer();
-  std::vector<ProxyModel> proxies;
-  if (payload.is_object()) {
-    const auto contact = payload.find("contact");
-    if (contact != payload.end() && contact->is_object()) {
-      const auto list = contact->find("proxies");
-      if (list != contact->end() && list->is_array()) {
-        for (const Json& entry : *list) {
-          if (auto proxy = ProxyModel::fromJson(entry)) proxies.push_back(std::move(*proxy));
-        }
-      }
-    }
+  std::vector<ProxyModel> proxies = proxiesOf(payload);
+  std::vector<ProxyModel> selected;
+  for (const ProxyModel& ticked : _selectedProxyList) {
+    const auto found = std::find_if(proxies.begin(), proxies.end(),
+                                    [&](const ProxyModel& p) { return sameProxy(p, ticked); });
+    if (found == proxies.end() || found->isSelected) continue;
+    found->isSelected = true;
+    selected.push_back(*found);
   }
+  setProxyList(std::move(proxies));
+  if (selected != _selectedProxyList) setSelectedProxyList(std::move(selected));
+  setIsSelectAll(!_selectedProxyList.empty() && _selectedProxyList.size() >= _proxyList.size());
+}
+
+void ProxyListViewModel::deleteProxy(const QList<int>& indexes, SuccessCallback success) {
+  QPointer<ProxyListViewModel> self(this);
+  InitialBinding::requestRepository().deleteProxyRequest(
+      ignoreFailure, indexes, [self, success = std::move(success)](const Json& payload) {
+        if (!self) return;
+        self->getProxyDetailList(true);
+        if (success) success(payload);
+      });
+}
+
+void ProxyListViewModel::batchDeleteProxy() {
+  QList<int> indexes;
+  for (const ProxyModel& proxy : _selectedProxyList) indexes.append(proxy.index);
+  QPointer<ProxyListViewModel> self(this);
+  deleteProxy(indexes, [self](const Json&) {
+    if (!self) return;
+    self->setSelectedProxyList({});
+    self->setIsSelectAll(false);
+  });
+}
+
+void ProxyListViewModel::copyCreateProxy(const ProxyModel& proxy) {
+  QPointer<ProxyListViewModel> self(this);
+  InitialBinding::requestRepository().addProxyRequest(ignoreFailure, false, duplicateConfig(proxy),
+                                                      [self](const Json&) {
+                                                        if (self) self->getProxyDetailList(true);
+                                                      });
+}
+
+void ProxyListViewModel::copyCreateProxyAt(int row) {
+  if (row < 0 || row >= static_cast<int>(_proxyList.size())) return;
+  copyCreateProxy(_proxyList[row]);
+}
+
+void ProxyListViewModel::changeSession(int index) {
+  InitialBinding::requestRepository().changeSessionRequest(ignoreFailure, index, [](const Json&) {
+    InitialBinding::loadingOverlay().showSuccess(
+        Translator::instance().translate(QStringLiteral("success")));
+  });
+}
+
+void ProxyListViewModel::extract(int index) {
+  setExtractLinkController(InitialBinding::requestRepository().localBaseUrl() +
+                           QStringLiteral("/extract?index=") + QString::number(index));
+  _showExtractResultDialog();
+}
+
+void ProxyListViewModel::checkSelectAllState(const ProxyModel& entry) {
+  std::vector<ProxyModel> selected = _selectedProxyList;
+  if (entry.isSelected) {
+    selected.push_back(entry);
+  } else {
+    const auto found = std::find_if(selected.begin(), selected.end(),
+                                    [&](const ProxyModel& p) { return sameProxy(p, entry); });
+    if (found != selected.end()) selected.erase(found);
+  }
+  setSelectedProxyList(std::move(selected));
+  setIsSelectAll(_selectedProxyList.size() >= _proxyList.size());
+}
+
+void ProxyListViewModel::toggleSelectedAt(int row) {
+  if (row < 0 || row >= static_cast<int>(_proxyList.size())) return;
+  _proxyList[row].isSelected = !_proxyList[row].isSelected;
+  emit proxyListChanged();
+  checkSelectAllState(_proxyList[row]);
+}
+
+void ProxyListViewModel::addAllProxies() {
+  _changeProxyListModelState();
+  setSelectedProxyList(_proxyList);
+}
+
+void ProxyListViewModel::deleteAllProxies() {
+  std::vector<ProxyModel> proxies = _proxyList;
+  for (ProxyModel& proxy : proxies) proxy.isSelected = false;
+  setProxyList(std::move(proxies));
+  setSelectedProxyList({});
+}
+
+void ProxyListViewModel::resetVariables() {
+  _isTimerStarted = false;
+  _cancelTimer();
+  setIsSelectAll(false);
+  setProxyList({});
+  setSelectedProxyList({});
+}
+
+void ProxyListViewModel::setProxyList(std::vector<ProxyModel> proxies) {
   _proxyList = std::move(proxies);
   emit proxyListChanged();
 }
 
-void ProxyListViewModel::resetVariables() {
-  _cancelTimer();
-  _isTimerStarted = false;
-  _proxyList.clear();
-  emit proxyListChanged();
+void ProxyListViewModel::setSelectedProxyList(std::vector<ProxyModel> proxies) {
+  _selectedProxyList = std::move(proxies);
+  emit selectedProxyListChanged();
 }
 
 void ProxyListViewModel::_startTimer() {
@@ -51,14 +209,19 @@ void ProxyListViewModel::_startTimer() {
 
 void ProxyListViewModel::_cancelTimer() { _timer.reset(); }
 
-QVariantList ProxyListViewModel::proxyListVariant() const {
-  QVariantList list;
-  for (const ProxyModel& proxy : _proxyList) {
-    list.append(QJsonDocument::fromJson(QByteArray::fromStdString(proxy.toJson().dump()))
-                    .object()
-                    .toVariantMap());
-  }
-  return list;
+void ProxyListViewModel::_changeProxyListModelState() {
+  std::vector<ProxyModel> proxies = _proxyList;
+  for (ProxyModel& proxy : proxies) proxy.isSelected = true;
+  setProxyList(std::move(proxies));
+}
+
+// The dialog itself belongs to the screen, which shows it while this flag is set.
+void ProxyListViewModel::_showExtractResultDialog() { setShowExtractResult(true); }
+
+QVariantList ProxyListViewModel::proxyListVariant() const { return toVariantList(_proxyList); }
+
+QVariantList ProxyListViewModel::selectedProxyListVariant() const {
+  return toVariantList(_selectedProxyList);
 }
 
 }  // namespace qor::app

@@ -1,14 +1,18 @@
 #pragma once
-// The proxies the core reports, refreshed from its control API. After the core is started the
-// list is polled once a second until the core first answers.
+// The proxies the core reports, the rows the user has ticked and the extract link, with every
+// list-level operation against the core's control API. After the core is started the list is
+// polled once a second until the core first answers.
 
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
+#include "http/callbacks.h"
 #include "model/proxy_model.h"
 
 namespace qor::app {
@@ -17,34 +21,95 @@ class ProxyListViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")
+  Q_PROPERTY(bool isSelectAll READ isSelectAll WRITE setIsSelectAll NOTIFY isSelectAllChanged)
   Q_PROPERTY(QVariantList proxyList READ proxyListVariant NOTIFY proxyListChanged)
+  Q_PROPERTY(
+      QVariantList selectedProxyList READ selectedProxyListVariant NOTIFY selectedProxyListChanged)
+  // The text of the extract dialog's read-only link field.
+  Q_PROPERTY(QString extractLinkController READ extractLinkController WRITE setExtractLinkController
+                 NOTIFY extractLinkControllerChanged)
+  // The extract dialog is open; its close icon clears it.
+  Q_PROPERTY(bool showExtractResult READ showExtractResult WRITE setShowExtractResult NOTIFY
+                 showExtractResultChanged)
+  Q_PROPERTY(int extractDialogWidth READ extractDialogWidth CONSTANT)
+  Q_PROPERTY(int extractDialogHeight READ extractDialogHeight CONSTANT)
+  Q_PROPERTY(int extractDialogHorizontalMargin READ extractDialogHorizontalMargin CONSTANT)
+  Q_PROPERTY(int extractDialogVerticalMargin READ extractDialogVerticalMargin CONSTANT)
+  Q_PROPERTY(int extractDialogControlHeight READ extractDialogControlHeight CONSTANT)
 
  public:
   static constexpr int kRetryPeriodMs = 1000;
 
   using QObject::QObject;
 
-  const std::vector<ProxyModel>& proxyList() const { return _proxyList; }
   bool isTimerStarted() const { return _isTimerStarted; }
   bool timerRunning() const { return _timer != nullptr; }
+  bool isSelectAll() const { return _isSelectAll; }
+  void setIsSelectAll(bool isSelectAll);
+  const std::vector<ProxyModel>& proxyList() const { return _proxyList; }
+  const std::vector<ProxyModel>& selectedProxyList() const { return _selectedProxyList; }
+  const QString& extractLinkController() const { return _extractLinkController; }
+  void setExtractLinkController(const QString& text);
+  bool showExtractResult() const { return _showExtractResult; }
+  void setShowExtractResult(bool show);
 
-  // Refreshes the list; a failure starts the retry timer once.
+  static int extractDialogWidth() { return 800; }
+  static int extractDialogHeight() { return 130; }
+  static int extractDialogHorizontalMargin() { return 20; }
+  static int extractDialogVerticalMargin() { return 12; }
+  static int extractDialogControlHeight() { return 32; }
+
+  // Refreshes the list; a failure starts the retry timer unless it was started before.
   Q_INVOKABLE void getProxyDetailList(bool isLoading = false);
-  // Back to the start state (sign-out).
+  // Deletes the proxies with these indexes, then refreshes and calls `success`.
+  Q_INVOKABLE void deleteProxy(const QList<int>& indexes) { deleteProxy(indexes, {}); }
+  void deleteProxy(const QList<int>& indexes, SuccessCallback success);
+  // Deletes every ticked proxy; the selection is cleared only when that succeeds.
+  Q_INVOKABLE void batchDeleteProxy();
+  // Adds a proxy with the same settings; the core gives it its own index and ports.
+  void copyCreateProxy(const ProxyModel& proxy);
+  Q_INVOKABLE void copyCreateProxyAt(int row);
+  // A new upstream session, so a new exit IP, for the proxy's ports.
+  Q_INVOKABLE void changeSession(int index);
+  // Puts the proxy's extract link into extractLinkController and opens the extract dialog.
+  Q_INVOKABLE void extract(int index);
+
+  // Keeps the selection and isSelectAll in step with an entry whose tick just changed.
+  void checkSelectAllState(const ProxyModel& entry);
+  // The row's check box: flips its tick, stores it back, then checkSelectAllState.
+  Q_INVOKABLE void toggleSelectedAt(int row);
+  Q_INVOKABLE void addAllProxies();
+  // Unticks every entry; deletes nothing.
+  Q_INVOKABLE void deleteAllProxies();
+
+  // Back to the start state (sign-out). The extract link stays.
   void resetVariables();
 
  signals:
+  void isSelectAllChanged();
   void proxyListChanged();
+  void selectedProxyListChanged();
+  void extractLinkControllerChanged();
+  void showExtractResultChanged();
 
  private:
   void onList(const Json& payload);
+  void setProxyList(std::vector<ProxyModel> proxies);
+  void setSelectedProxyList(std::vector<ProxyModel> proxies);
   void _startTimer();
   void _cancelTimer();
+  void _changeProxyListModelState();
+  void _showExtractResultDialog();
   QVariantList proxyListVariant() const;
+  QVariantList selectedProxyListVariant() const;
 
   bool _isTimerStarted = false;
   std::unique_ptr<QTimer> _timer;
+  bool _isSelectAll = false;
   std::vector<ProxyModel> _proxyList;
+  std::vector<ProxyModel> _selectedProxyList;  // in the order they were ticked
+  QString _extractLinkController;
+  bool _showExtractResult = false;
 };
 
 }  // namespace qor::app
