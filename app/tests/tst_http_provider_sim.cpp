@@ -2,69 +2,31 @@
 // when it is not built): sign-in with the App's headers and form, the password recovered from
 // the answer's `pwd`, sign-out, the update check and the country list stored on the way.
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
+#include "provider_sim_process.h"
 #include "recording_feedback.h"
 #include "storage/local_storage.h"
 #include "utils/crypto_utils.h"
 
 using namespace qor::app;
-
-namespace {
-
-QString binDir() {
-  const QString fromEnvironment = qEnvironmentVariable("QOR_TEST_BIN_DIR");
-  return fromEnvironment.isEmpty() ? QStringLiteral(QOR_TEST_BIN_DIR) : fromEnvironment;
-}
-
-struct DemoAccount {
-  QString username;
-  QString password;
-};
-
-// The simulator's first account, from the accounts file it was given.
-std::optional<DemoAccount> demoAccount() {
-  QFile file(binDir() + QStringLiteral("/provider-sim-data/accounts.json"));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const Json accounts = Json::parse(file.readAll().toStdString(), nullptr, false);
-  if (!accounts.contains("accounts") || accounts["accounts"].empty()) return std::nullopt;
-  const Json& first = accounts["accounts"][0];
-  return DemoAccount{QString::fromStdString(first.value("username", "")),
-                     QString::fromStdString(first.value("password", ""))};
-}
-
-}  // namespace
+using qor::test::DemoAccount;
+using qor::test::ProviderSimProcess;
 
 class HttpProviderSimTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    const QString program = binDir() + QStringLiteral("/provider-sim");
-    if (!QFile::exists(program)) QSKIP("provider-sim is not built");
-    _account = demoAccount();
+    if (!ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
+    _account = qor::test::demoAccount();
     QVERIFY(_account.has_value());
-    // Free ports for everything; the first line of output names them.
-    _sim.start(program, {"--account-port", "0", "--web-port", "0", "--upstream-port", "0"});
-    QVERIFY(_sim.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(_sim.canReadLine() || _sim.state() != QProcess::Running, 10000);
-    const QJsonObject endpoints = QJsonDocument::fromJson(_sim.readLine()).object();
-    _accountService = endpoints.value("account_service").toString();
-    _webApi = endpoints.value("web_api").toString();
-    QVERIFY(_accountService.startsWith("http://127.0.0.1:"));
+    QVERIFY(_sim.start());
+    _accountService = _sim.accountService();
+    _webApi = _sim.webApi();
     QVERIFY(_webApi.startsWith("http://127.0.0.1:"));
-  }
-
-  void cleanupTestCase() {
-    if (_sim.state() == QProcess::NotRunning) return;
-    _sim.terminate();
-    if (!_sim.waitForFinished(5000)) _sim.kill();
   }
 
   void init() {
@@ -123,7 +85,7 @@ class HttpProviderSimTest : public QObject {
   }
 
  private:
-  QProcess _sim;
+  ProviderSimProcess _sim;
   std::optional<DemoAccount> _account;
   QString _accountService;
   QString _webApi;

@@ -53,6 +53,10 @@ class TestStartSequence : public QObject {
     InitialBinding::dependencies(
         {[this](LocalStorage&) {
            return std::make_unique<CannedHttpRequest>([this](const CannedCall& call) {
+             // The start's update check has its own tests (tst_update): here it finds nothing.
+             if (call.path == "/api/check_update") {
+               return CannedHttpRequest::Outcome(Json{{"code", 2}, {"msg", "no update"}});
+             }
              _sent.append(call);
              return _answer(call);
            });

@@ -1,7 +1,8 @@
 import QtQuick
 import QorApp
 
-// The main screen: top bar, guidance strip and the content area with its covering pages.
+// The main screen: top bar, guidance strip and the content area with its covering pages; over
+// them the personal centre, the update notice and the dialogs.
 Rectangle {
     id: homePage
     color: "white"
@@ -19,6 +20,10 @@ Rectangle {
             width: parent.width
         }
 
+        GuidancePrompt {
+            width: parent.width
+        }
+
         Item {
             id: content
             width: parent.width
@@ -29,5 +34,31 @@ Rectangle {
                 visible: HomePageController.showConfigSetting
             }
         }
+    }
+
+    PersonalCenterView {
+        objectName: "personalCenterView"
+        anchors.top: parent.top
+        anchors.topMargin: 50
+        anchors.right: parent.right
+        anchors.rightMargin: 90
+        visible: HomePageController.loginViewModel.showPersonalCenter
+    }
+
+    UpdateView {
+        anchors.fill: parent
+    }
+
+    LoginView {}
+
+    RechargeDialog {}
+
+    LanguageSelectDialog {
+        id: languageDialog
+    }
+
+    Connections {
+        target: HomePageController.popMenuViewModel
+        function onLanguageSelectViewRequested() { languageDialog.open() }
     }
 }

@@ -43,6 +43,8 @@ HomePageController* HomePageController::create(QQmlEngine*, QJSEngine*) {
 
 void HomePageController::onInit() {
   BaseGetController::onInit();
+  _updateViewModel.initUpdateViewModel();
+  _generalSettingsViewModel.initSettingConfig();
   checkLoginState();
 
   const QString ip = _deviceIPSource().value_or(QString());
@@ -72,6 +74,11 @@ void HomePageController::startProxy() {
   getUUID(storage);
   S5ProxyPlugin::startProxy(account.password, apiPort(), account.username);
   _proxyListViewModel.getProxyDetailList();
+}
+
+void HomePageController::loginFromDialog() {
+  _loginViewModel.setShowLoginView(false);
+  _loginViewModel.login([this](const LoginModel&) { startProxy(); });
 }
 
 void HomePageController::loadArea(const QString& name, AreaTarget target, AreaSuccess success,

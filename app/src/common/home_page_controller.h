@@ -12,9 +12,13 @@
 #include "model/json_fields.h"
 #include "view_model/change_proxy_view_model.h"
 #include "view_model/create_proxy_view_model.h"
+#include "view_model/general_settings_view_model.h"
+#include "view_model/hover_manager.h"
 #include "view_model/login_view_model.h"
+#include "view_model/pop_menu_view_model.h"
 #include "view_model/proxy_list_view_model.h"
 #include "view_model/search_view_model.h"
+#include "view_model/update_view_model.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -30,12 +34,17 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(bool showConfigSetting READ showConfigSetting WRITE setShowConfigSetting NOTIFY
                  showConfigSettingChanged)
   Q_PROPERTY(QString deviceIP READ deviceIP NOTIFY deviceIPChanged)
+  Q_PROPERTY(HoverManager* hoverManager READ hoverManager CONSTANT)
   Q_PROPERTY(WindowUtil* windowUtil READ windowUtil CONSTANT)
   Q_PROPERTY(ProxyListViewModel* proxyListViewModel READ proxyListViewModel CONSTANT)
   Q_PROPERTY(CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
   Q_PROPERTY(ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
+  Q_PROPERTY(GeneralSettingsViewModel* generalSettingsViewModel READ generalSettingsViewModel
+                 CONSTANT)
   Q_PROPERTY(LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
+  Q_PROPERTY(PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
   Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
+  Q_PROPERTY(UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;
@@ -55,6 +64,9 @@ class HomePageController : public BaseGetController {
   void checkLoginState();
   // Asks the host to start the core for the stored account on apiPort, then refreshes the list.
   void startProxy();
+  // The sign-in dialog's "Login": the dialog closes first, then a successful sign-in starts the
+  // core.
+  Q_INVOKABLE void loginFromDialog();
   // Fills the target dialog's areas: the country list, or the states of the country `name`.
   void loadArea(const QString& name, AreaTarget target, AreaSuccess success = {},
                 AreaFail fail = {});
@@ -66,12 +78,16 @@ class HomePageController : public BaseGetController {
   void setShowConfigSetting(bool show);
   const QString& deviceIP() const { return _deviceIP; }
 
+  HoverManager* hoverManager() { return &_hoverManager; }
   WindowUtil* windowUtil() { return &_windowUtil; }
   ProxyListViewModel* proxyListViewModel() { return &_proxyListViewModel; }
   CreateProxyViewModel* createProxyViewModel() { return &_createProxyViewModel; }
   ChangeProxyViewModel* changeProxyViewModel() { return &_changeProxyViewModel; }
+  GeneralSettingsViewModel* generalSettingsViewModel() { return &_generalSettingsViewModel; }
   LoginViewModel* loginViewModel() { return &_loginViewModel; }
+  PopMenuViewModel* popMenuViewModel() { return &_popMenuViewModel; }
   SearchViewModel* searchViewModel() { return &_searchViewModel; }
+  UpdateViewModel* updateViewModel() { return &_updateViewModel; }
 
  signals:
   void showTutorialPageChanged();
@@ -87,12 +103,16 @@ class HomePageController : public BaseGetController {
   bool _showTutorialPage = false;
   bool _showConfigSetting = false;
   QString _deviceIP;
+  HoverManager _hoverManager;
   WindowUtil _windowUtil;
   ProxyListViewModel _proxyListViewModel;
   CreateProxyViewModel _createProxyViewModel;
   ChangeProxyViewModel _changeProxyViewModel;
+  GeneralSettingsViewModel _generalSettingsViewModel;
   LoginViewModel _loginViewModel;
+  PopMenuViewModel _popMenuViewModel;
   SearchViewModel _searchViewModel;
+  UpdateViewModel _updateViewModel;
   DeviceIPSource _deviceIPSource;
 };
 

@@ -1,10 +1,15 @@
 #include "view_model/login_view_model.h"
 
+#include <QRegularExpression>
+
+#include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
 #include "http/request_repository.h"
 #include "language/translator.h"
+#include "plugin/s5_proxy_plugin.h"
 #include "storage/local_storage.h"
+#include "utils/browser.h"
 
 namespace qor::app {
 
@@ -16,6 +21,10 @@ void LoginViewModel::setLoginModel(const LoginModel& login) {
 
 QString LoginViewModel::username() const {
   return _loginModel.info ? _loginModel.info->username : QString();
+}
+
+QString LoginViewModel::email() const {
+  return _loginModel.info ? _loginModel.info->email : QString();
 }
 
 void LoginViewModel::setIsLogin(bool isLogin) {
@@ -31,15 +40,23 @@ void LoginViewModel::setShowPersonalCenter(bool show) {
 }
 
 void LoginViewModel::setAccount(const QString& account) {
-  if (_account == account) return;
-  _account = account;
+  const QString filtered = dropIdeographs(account);
+  if (_account == filtered) return;
+  _account = filtered;
   emit accountChanged();
 }
 
 void LoginViewModel::setPassword(const QString& password) {
-  if (_password == password) return;
-  _password = password;
+  const QString filtered = dropIdeographs(password);
+  if (_password == filtered) return;
+  _password = filtered;
   emit passwordChanged();
+}
+
+QString LoginViewModel::dropIdeographs(const QString& text) {
+  static const QRegularExpression ideographs(QStringLiteral("[\\x{4E00}-\\x{9FA5}]"));
+  QString filtered = text;
+  return filtered.remove(ideographs);
 }
 
 QString LoginViewModel::formatBalance(qint64 megabytes) {
@@ -71,13 +88,45 @@ void LoginViewModel::onSignedIn(const LoginModel& login, const Completion& compl
   setLoginModel(login);
   setIsLogin(true);
   InitialBinding::localStorage().saveLoginModel(login);
-  const QString balance = formatBalance(login.balance.value_or(0));
-  if (_balanceText != balance) {
-    _balanceText = balance;
-    emit balanceTextChanged();
-  }
+  setBalanceText(formatBalance(login.balance.value_or(0)));
   InitialBinding::requestRepository().loadAreaRequest();
   if (completion) completion(login);
+}
+
+void LoginViewModel::setBalanceText(const QString& text) {
+  if (_balanceText == text) return;
+  _balanceText = text;
+  emit balanceTextChanged();
+}
+
+void LoginViewModel::logout(HomePageController* controller) {
+  // The request's headers are taken from the stored record now, before it is removed below.
+  InitialBinding::requestRepository().logoutRequest();
+  setLoginModel(LoginModel());
+  setIsLogin(false);
+  InitialBinding::localStorage().saveLoginModel(std::nullopt);
+  if (controller) _logoutAction(*controller);
+}
+
+void LoginViewModel::_logoutAction(HomePageController& controller) {
+  S5ProxyPlugin::closeProxy();
+  controller.proxyListViewModel()->resetVariables();
+}
+
+void LoginViewModel::showRechargeDialog(const QString& message) { setRecharge(true, message); }
+
+void LoginViewModel::confirmRecharge() {
+  jumpBrowser(_loginModel.pay_desk_url.value_or(QString()));
+  setRecharge(false, _rechargeMessage);
+}
+
+void LoginViewModel::cancelRecharge() { setRecharge(false, _rechargeMessage); }
+
+void LoginViewModel::setRecharge(bool show, const QString& message) {
+  if (_showRecharge == show && _rechargeMessage == message) return;
+  _showRecharge = show;
+  _rechargeMessage = message;
+  emit rechargeChanged();
 }
 
 void LoginViewModel::showLoginDialog() { setShowLoginView(true); }

@@ -10,6 +10,8 @@
 
 namespace qor::app {
 
+class HomePageController;
+
 class LoginViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -23,6 +25,14 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(QString username READ username NOTIFY loginModelChanged)
   Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY accountChanged)
   Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+  Q_PROPERTY(QString email READ email NOTIFY loginModelChanged)
+  Q_PROPERTY(bool accountFocused MEMBER _accountFocused NOTIFY accountFocusedChanged)
+  Q_PROPERTY(bool passwordFocused MEMBER _passwordFocused NOTIFY passwordFocusedChanged)
+  Q_PROPERTY(bool obscurePassword MEMBER _obscurePassword NOTIFY obscurePasswordChanged)
+  Q_PROPERTY(bool exitHovered MEMBER _exitHovered NOTIFY exitHoveredChanged)
+  Q_PROPERTY(bool rechargeHovered MEMBER _rechargeHovered NOTIFY rechargeHoveredChanged)
+  Q_PROPERTY(bool showRecharge READ showRecharge NOTIFY rechargeChanged)
+  Q_PROPERTY(QString rechargeMessage READ rechargeMessage NOTIFY rechargeChanged)
 
  public:
   using Completion = std::function<void(const LoginModel& login)>;
@@ -32,6 +42,7 @@ class LoginViewModel : public QObject {
   const LoginModel& loginModel() const { return _loginModel; }
   void setLoginModel(const LoginModel& login);
   QString username() const;
+  QString email() const;
 
   bool isLogin() const { return _isLogin; }
   void setIsLogin(bool isLogin);
@@ -42,10 +53,15 @@ class LoginViewModel : public QObject {
   bool showLoginView() const { return _showLoginView; }
   void setShowLoginView(bool show);
 
+  // Both fields drop Chinese ideographs (U+4E00 to U+9FA5), typed or pasted.
   const QString& account() const { return _account; }
   void setAccount(const QString& account);
   const QString& password() const { return _password; }
   void setPassword(const QString& password);
+  static QString dropIdeographs(const QString& text);
+
+  bool showRecharge() const { return _showRecharge; }
+  const QString& rechargeMessage() const { return _rechargeMessage; }
 
   // Checks the two fields, signs in with them as typed, and on success keeps and stores the
   // record, fetches the country list and calls `completion` with the record.
@@ -53,6 +69,15 @@ class LoginViewModel : public QObject {
 
   // Opens the sign-in dialog.
   Q_INVOKABLE void showLoginDialog();
+
+  // Signs out: tells the service (with the session being ended), forgets the stored record,
+  // closes the proxy core and clears the proxy list.
+  Q_INVOKABLE void logout(qor::app::HomePageController* controller);
+
+  // The recharge prompt with `message`; "Sure" opens the account's pay desk in the browser.
+  Q_INVOKABLE void showRechargeDialog(const QString& message);
+  Q_INVOKABLE void confirmRecharge();
+  Q_INVOKABLE void cancelRecharge();
 
   // The traffic balance in megabytes as shown: "500 M", "1.50 G".
   static QString formatBalance(qint64 megabytes);
@@ -65,9 +90,19 @@ class LoginViewModel : public QObject {
   void accountChanged();
   void passwordChanged();
   void showLoginViewChanged();
+  void accountFocusedChanged();
+  void passwordFocusedChanged();
+  void obscurePasswordChanged();
+  void exitHoveredChanged();
+  void rechargeHoveredChanged();
+  void rechargeChanged();
 
  private:
   void onSignedIn(const LoginModel& login, const Completion& completion);
+  void setBalanceText(const QString& text);
+  // The local part of signing out.
+  void _logoutAction(HomePageController& controller);
+  void setRecharge(bool show, const QString& message);
 
   LoginModel _loginModel;
   bool _isLogin = false;
@@ -76,6 +111,13 @@ class LoginViewModel : public QObject {
   QString _balanceText = QStringLiteral("0");
   QString _account;
   QString _password;
+  bool _accountFocused = false;
+  bool _passwordFocused = false;
+  bool _obscurePassword = true;
+  bool _exitHovered = false;
+  bool _rechargeHovered = false;
+  bool _showRecharge = false;
+  QString _rechargeMessage;
 };
 
 }  // namespace qor::app

@@ -1,16 +1,19 @@
 import QtQuick
 
-// A 40 by 40 button of the top bar with its icon centred.
+// A 40 by 40 button of the top bar with its icon centred; `hovered` comes from the hover
+// manager, which the button keeps informed through hoverChange.
 Rectangle {
     id: button
     width: 40
     height: 40
-    color: area.containsMouse ? hoverColor : baseColor
+    color: hovered ? hoverColor : baseColor
 
     property url icon
     property color hoverColor
     property color baseColor
+    property bool hovered: false
     signal clicked()
+    signal hoverChange(bool hovered)
 
     Image {
         anchors.centerIn: parent
@@ -24,6 +27,7 @@ Rectangle {
         id: area
         anchors.fill: parent
         hoverEnabled: true
+        onContainsMouseChanged: button.hoverChange(containsMouse)
         onClicked: button.clicked()
     }
 }

@@ -1,0 +1,24 @@
+import QtQuick
+import QorApp
+
+// A thin blue line 60 long ending in an arrow head, between two boxes of the guidance strip.
+Item {
+    width: 60 + head.width - 6
+    height: 30
+
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 60
+        height: 1
+        color: "#4164F6"
+    }
+    Image {
+        id: head
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 14
+        height: 14
+        source: Utils.imageWithName("arrowRightBlue.png")
+        sourceSize: Qt.size(14, 14)
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// The language dialog: a header with a close icon over the list of languages. Choosing one
+// switches the App at once and keeps the dialog open; a click outside closes it.
+Popup {
+    id: dialog
+    objectName: "languageDialog"
+    anchors.centerIn: Overlay.overlay
+    width: 390
+    padding: 0
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+
+    readonly property var settings: HomePageController.generalSettingsViewModel
+    readonly property int margin: 20
+
+    background: Rectangle {
+        radius: 10
+        color: "#F5F7FB"
+    }
+
+    contentItem: Column {
+        Rectangle {
+            width: dialog.width
+            height: 40
+            radius: 10
+            color: "white"
+
+            // Square lower corners under the rounded dialog top.
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 10
+                color: "white"
+            }
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26
+                    height: 24
+                    source: Utils.imageWithName("personalCenter_logo.png")
+                    sourceSize: Qt.size(26, 24)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Language")
+                    font.pixelSize: 12
+                    color: "#333333"
+                }
+            }
+            Image {
+                objectName: "languageDialogClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: 12
+                height: 12
+                source: Utils.imageWithName("close.png")
+                sourceSize: Qt.size(12, 12)
+
+                TapHandler {
+                    onTapped: dialog.close()
+                }
+            }
+        }
+
+        Item {
+            width: dialog.width
+            height: languageList.height + 2 * dialog.margin
+
+            HomeLanguageSelectView {
+                id: languageList
+                objectName: "homeLanguageSelectView"
+                x: dialog.margin
+                y: dialog.margin
+                width: dialog.width - 2 * dialog.margin
+                rowHeight: 40
+                languages: dialog.settings.languageList
+                onSelected: (index) => dialog.settings.selectLanguageAt(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QorApp
+
+// The account panel under the top bar's account entry: account, e-mail, traffic balance (a tap
+// offers to recharge) and "Exit".
+Item {
+    id: panel
+    width: 220
+    height: body.height
+
+    readonly property var vm: HomePageController.loginViewModel
+
+    // A soft shadow: two faint outlines around the panel.
+    Rectangle {
+        anchors.fill: card
+        anchors.margins: -4
+        radius: 8
+        color: "#0A000000"
+    }
+    Rectangle {
+        anchors.fill: card
+        anchors.margins: -2
+        radius: 6
+        color: "#12000000"
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 4
+        color: "white"
+    }
+
+    // Clicks on the panel stay on it instead of closing it.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        topPadding: 10
+        leftPadding: 16
+        rightPadding: 16
+
+        Row {
+            height: 40
+            spacing: 8
+
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 30
+                height: 30
+                source: Utils.imageWithName("personalCenter_account.png")
+                sourceSize: Qt.size(30, 30)
+            }
+            Text {
+                objectName: "personalCenterUsername"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 220 - 32 - 38
+                text: Utils.breakWord(panel.vm.username)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 14
+                font.bold: true
+                color: "#333333"
+            }
+        }
+
+        Row {
+            height: 32
+            spacing: 8
+
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                source: Utils.imageWithName("personalCenter_email.png")
+                sourceSize: Qt.size(20, 20)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 220 - 32 - 28
+                text: Utils.breakWord(panel.vm.email)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: "#43556B"
+            }
+        }
+
+        HoverRow {
+            id: balanceRow
+            objectName: "balanceRow"
+            width: 220 - 32
+            height: 28
+            normalIcon: "personalCenter_rechargeNormal.png"
+            hoverIcon: "personalCenter_rechargeHover.png"
+            hovered: panel.vm.rechargeHovered
+            onHoverChange: (hovered) => panel.vm.rechargeHovered = hovered
+            onTapped: panel.vm.showRechargeDialog(qsTr("Are you sure you want to recharge."))
+            content: [
+                Text {
+                    text: qsTr("Traffic Balance:")
+                    font.pixelSize: 12
+                    color: balanceRow.textColor
+                },
+                Text {
+                    objectName: "balanceText"
+                    text: panel.vm.balanceText
+                    font.pixelSize: 12
+                    color: balanceRow.textColor
+                }
+            ]
+        }
+
+        Item {
+            width: 220 - 32
+            height: 11
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 1
+                color: "#EBEEF5"
+            }
+        }
+
+        HoverRow {
+            id: exitRow
+            objectName: "exitRow"
+            width: 220 - 32
+            height: 50
+            normalIcon: "personalCenter_logoutNormal.png"
+            hoverIcon: "personalCenter_logoutHover.png"
+            hovered: panel.vm.exitHovered
+            onHoverChange: (hovered) => panel.vm.exitHovered = hovered
+            onTapped: {
+                panel.vm.showPersonalCenter = false
+                panel.vm.logout(HomePageController)
+            }
+            content: [
+                Text {
+                    text: qsTr("Exit")
+                    font.pixelSize: 14
+                    color: exitRow.textColor
+                }
+            ]
+        }
+    }
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// The update notice over the whole window; nothing under it can be used while it shows.
+// A forced update cannot be closed.
+Item {
+    id: notice
+    objectName: "updateView"
+    visible: vm.showUpdate
+
+    readonly property var vm: HomePageController.updateViewModel
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#4D000000"
+    }
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 500
+        height: 240
+        radius: 6
+        color: "#F5F7FB"
+
+        Item {
+            anchors.fill: parent
+            anchors.margins: 20
+
+            Text {
+                id: title
+                text: qsTr("Update")
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            Image {
+                objectName: "updateClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: title.verticalCenter
+                width: 12
+                height: 12
+                source: Utils.imageWithName("close.png")
+                sourceSize: Qt.size(12, 12)
+
+                TapHandler {
+                    onTapped: notice.vm.remindLater()
+                }
+            }
+
+            Image {
+                id: appIcon
+                anchors.top: title.bottom
+                anchors.topMargin: 16
+                width: 68
+                height: 68
+                source: Utils.imageWithName("tray_icon.png")
+                sourceSize: Qt.size(68, 68)
+            }
+            Column {
+                anchors.top: appIcon.top
+                anchors.left: appIcon.right
+                anchors.leftMargin: 16
+                anchors.right: parent.right
+                anchors.bottom: buttons.top
+                anchors.bottomMargin: 12
+                spacing: 6
+
+                Text {
+                    id: heading
+                    text: qsTr("Time to update")
+                    font.pixelSize: 16
+                    font.weight: Font.Medium
+                    color: "#333333"
+                }
+                Flickable {
+                    width: parent.width
+                    height: parent.height - heading.height - parent.spacing
+                    clip: true
+                    contentHeight: notes.height
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+
+                    Text {
+                        id: notes
+                        objectName: "releaseNotes"
+                        width: parent.width
+                        text: notice.vm.desc
+                        textFormat: Text.RichText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        lineHeight: 1.5
+                        color: "#8A94A6"
+                    }
+                }
+            }
+
+            Row {
+                id: buttons
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                spacing: 16
+
+                Rectangle {
+                    objectName: "remindLaterButton"
+                    width: 146
+                    height: 34
+                    radius: 4
+                    color: "#E6ECFE"
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: qsTr("Remind me later")
+                        font.pixelSize: 14
+                        color: "#4164F6"
+                    }
+                    TapHandler {
+                        onTapped: notice.vm.remindLater()
+                    }
+                }
+                Rectangle {
+                    objectName: "updateButton"
+                    width: 162
+                    height: 34
+                    radius: 4
+                    color: "#4164F6"
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: qsTr("Update and restart")
+                        font.pixelSize: 14
+                        color: "white"
+                    }
+                    TapHandler {
+                        onTapped: notice.vm.updateAndRestart()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QorApp
+
+// A row of an icon and texts that turn blue under the pointer. `hovered` comes from a view
+// model, which the row keeps informed through hoverChange.
+Item {
+    id: row
+    property string normalIcon
+    property string hoverIcon
+    property bool hovered: false
+    property alias content: texts.data
+    readonly property color textColor: hovered ? "#4164F6" : "#43556B"
+    signal tapped()
+    signal hoverChange(bool hovered)
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
+            source: Utils.imageWithName(row.hovered ? row.hoverIcon : row.normalIcon)
+            sourceSize: Qt.size(20, 20)
+        }
+        Row {
+            id: texts
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+        }
+    }
+
+    HoverHandler {
+        onHoveredChanged: row.hoverChange(hovered)
+    }
+    TapHandler {
+        onTapped: row.tapped()
+    }
+}
