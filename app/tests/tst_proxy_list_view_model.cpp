@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,9 +28,19 @@ QString binDir() {
   return fromEnvironment.isEmpty() ? QStringLiteral(QOR_TEST_BIN_DIR) : fromEnvironment;
 }
 
-quint16 freePort() {
-  QTcpServer probe;
-  return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+// `count` ports ten apart, free on every interface, below the range the system hands out to
+// outgoing connections, so that no connection of the test can take one before the core binds it.
+QList<quint16> freePorts(int count) {
+  QList<quint16> ports;
+  std::vector<std::unique_ptr<QTcpServer>> probes;
+  quint16 candidate = 20000 + QRandomGenerator::global()->bounded(10000);
+  for (int tries = 0; ports.size() < count && tries < 2000; ++tries, candidate += 10) {
+    auto probe = std::make_unique<QTcpServer>();
+    if (!probe->listen(QHostAddress::Any, candidate)) continue;
+    ports.append(candidate);
+    probes.push_back(std::move(probe));
+  }
+  return ports;
 }
 
 // Passes every connection through to the core and keeps what the App sent, octet for octet.
@@ -182,9 +193,11 @@ class ProxyListViewModelTest : public QObject {
   void startCore() {
     _core = std::make_unique<QProcess>();
     _core->setWorkingDirectory(_dir->path());
+    _core->setProcessChannelMode(QProcess::MergedChannels);
     _core->start(binDir() + "/qor-core", {"user1", "pass-1", QString::number(_apiPort)});
     QVERIFY(_core->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(coreAnswers(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(coreAnswers() || _core->state() != QProcess::Running, 10000);
+    QVERIFY2(_core->state() == QProcess::Running, _core->readAll().constData());
   }
 
   void stopCore() {
@@ -237,9 +250,9 @@ class ProxyListViewModelTest : public QObject {
 
   void init() {
     _dir = std::make_unique<QTemporaryDir>();
-    _apiPort = freePort();
-    _ports.clear();
-    for (int i = 0; i < 4; ++i) _ports.append(freePort());
+    _ports = freePorts(5);
+    QCOMPARE(_ports.size(), 5);
+    _apiPort = _ports.takeLast();
     writeProxyFile();
     _wire = std::make_unique<WireRecorder>(_apiPort);
     QVERIFY(_wire->listen());
