@@ -3,13 +3,9 @@
 // leads to an automatic sign-in, "start" over the channel, the core answering on apiPort with
 // its config in the data directory, and the list refreshed from it; "close" ends the core.
 
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -22,6 +18,7 @@
 #include "data_directory.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
+#include "provider_sim_process.h"
 #include "recording_feedback.h"
 #include "s5_proxy_plugin.h"
 #include "storage/local_storage.h"
@@ -31,19 +28,6 @@
 using namespace qor::app;
 
 namespace {
-
-QString binDir() { return qEnvironmentVariable("QOR_TEST_BIN_DIR"); }
-
-// The simulator's first account, from the accounts file it ships with.
-std::pair<QString, QString> demoAccount() {
-  QFile file(binDir() + QStringLiteral("/provider-sim-data/accounts.json"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const Json accounts = Json::parse(file.readAll().toStdString(), nullptr, false);
-  if (!accounts.is_object() || accounts.value("accounts", Json::array()).empty()) return {};
-  const Json& first = accounts["accounts"][0];
-  return {QString::fromStdString(first.value("username", "")),
-          QString::fromStdString(first.value("password", ""))};
-}
 
 bool portAnswers(int port) {
   QTcpSocket socket;
@@ -56,36 +40,27 @@ bool portAnswers(int port) {
 class TestStartWithCore : public QObject {
   Q_OBJECT
 
-  QProcess _sim;
+  qor::test::ProviderSimProcess _sim;
   QTemporaryDir _dataDir;
   QString _username;
-  QString _password;
 
  private slots:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    std::tie(_username, _password) = demoAccount();
-    QVERIFY2(!_username.isEmpty(), "provider-sim's accounts file is missing");
-
-    _sim.start(binDir() + QStringLiteral("/provider-sim"),
-               {"--account-port", "0", "--web-port", "0", "--upstream-port", "0"});
-    QVERIFY(_sim.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(_sim.canReadLine() || _sim.state() != QProcess::Running, 10000);
-    const QJsonObject endpoints = QJsonDocument::fromJson(_sim.readLine()).object();
-    const QString accountService = endpoints.value("account_service").toString();
-    const QString webApi = endpoints.value("web_api").toString();
-    QVERIFY(accountService.startsWith("http://127.0.0.1:"));
-    qputenv("QOR_ACCOUNT_API_URL", accountService.toUtf8());
-    qputenv("QOR_WEB_API_URL", webApi.toUtf8());
+    const auto account = qor::test::demoAccount();
+    QVERIFY2(account.has_value(), "provider-sim's accounts file is missing");
+    _username = account->username;
+    QVERIFY(_sim.start());
+    _sim.exportEndpoints();
 
     // The record a previous run stored: a real sign-in against the simulator.
     QFile::remove(PreferencesFile::defaultPath());
     LocalStorage storage;
     RecordingFeedback feedback;
-    NetworkHttpRequest http(storage, accountService);
-    RequestRepository repository(http, feedback, storage, webApi);
+    NetworkHttpRequest http(storage, _sim.accountService());
+    RequestRepository repository(http, feedback, storage, _sim.webApi());
     std::optional<LoginModel> login;
-    repository.loginRequest(_username, _password, {},
+    repository.loginRequest(account->username, account->password, {},
                             [&](const LoginModel& received) { login = received; });
     QTRY_VERIFY(login.has_value() || !feedback.errors.isEmpty());
     QVERIFY2(login.has_value(), qPrintable(feedback.errors.join("; ")));
@@ -96,12 +71,7 @@ class TestStartWithCore : public QObject {
     qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
   }
 
-  void cleanupTestCase() {
-    InitialBinding::release();
-    if (_sim.state() == QProcess::NotRunning) return;
-    _sim.terminate();
-    if (!_sim.waitForFinished(5000)) _sim.kill();
-  }
+  void cleanupTestCase() { InitialBinding::release(); }
 
   void storedRecordStartsTheCoreAndCloseEndsIt() {
     InitialBinding::dependencies(
