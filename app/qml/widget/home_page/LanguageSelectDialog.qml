@@ -7,7 +7,7 @@ import QorApp
 Popup {
     id: dialog
     objectName: "languageDialog"
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     width: 390
     padding: 0
     modal: true

@@ -7,7 +7,7 @@ import QorApp
 Popup {
     id: dialog
     objectName: "loginView"
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     width: 300
     height: 360
     padding: 0
@@ -28,7 +28,7 @@ Popup {
         Column {
             anchors.fill: parent
             anchors.margins: 20
-            spacing: 10
+            spacing: 18
 
             Item {
                 width: parent.width

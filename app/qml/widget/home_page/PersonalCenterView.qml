@@ -101,12 +101,14 @@ Item {
             onTapped: panel.vm.showRechargeDialog(qsTr("Are you sure you want to recharge."))
             content: [
                 Text {
+                    anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Traffic Balance:")
                     font.pixelSize: 12
                     color: balanceRow.textColor
                 },
                 Text {
                     objectName: "balanceText"
+                    anchors.verticalCenter: parent.verticalCenter
                     text: panel.vm.balanceText
                     font.pixelSize: 12
                     color: balanceRow.textColor

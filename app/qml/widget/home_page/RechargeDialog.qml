@@ -6,7 +6,7 @@ import QorApp
 Popup {
     id: dialog
     objectName: "rechargeDialog"
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     width: 320
     padding: 20
     modal: true

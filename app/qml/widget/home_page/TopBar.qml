@@ -76,9 +76,9 @@ Rectangle {
             font.pixelSize: 14
             font.bold: true
 
-            TapHandler {
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: topBar.login.showLoginDialog()
+            MouseArea {
+                anchors.fill: parent
+                onClicked: topBar.login.showLoginDialog()
             }
         }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The real App in a test: launched under the offscreen platform, its QML items found by
+// objectName and driven with the pointer.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "common/window_util.h"
+#include "main.h"
+
+namespace qor::test {
+
+inline QQuickWindow* appWindow() {
+  return qobject_cast<QQuickWindow*>(qor::app::WindowUtil::mainWindow());
+}
+
+// Walks the visual tree, which also holds the popups' and the repeaters' items.
+inline QQuickItem* findItemBelow(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItemBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+
+inline QQuickItem* findItem(qor::app::App&, const QString& name) {
+  QQuickWindow* window = appWindow();
+  return window ? findItemBelow(window->contentItem(), name) : nullptr;
+}
+
+// Also finds what is not an item (a Popup).
+inline QObject* findObject(qor::app::App& app, const QString& name) {
+  const auto roots = app.engine().rootObjects();
+  return roots.isEmpty() ? nullptr : roots.first()->findChild<QObject*>(name);
+}
+
+inline QPoint centreOf(const QQuickItem& item) {
+  return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
+}
+
+inline void click(const QQuickItem& item) {
+  QTest::mouseClick(appWindow(), Qt::LeftButton, {}, centreOf(item));
+}
+
+}  // namespace qor::test

@@ -1,0 +1,155 @@
+// The top bar, the personal centre and the language dialog in the running App against
+// provider-sim: the account area before and after sign-in and sign-out, the language switch
+// applied at once and at the next start, the window buttons' hover flags and the double click.
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app_window.h"
+#include "common/home_page_controller.h"
+#include "common/initial_binding.h"
+#include "common/method_channel.h"
+#include "language/translator.h"
+#include "provider_sim_process.h"
+#include "storage/local_storage.h"
+
+using namespace qor::app;
+using qor::test::click;
+using qor::test::findItem;
+
+class TestTopBar : public QObject {
+  Q_OBJECT
+
+  qor::test::ProviderSimProcess _sim;
+  qor::test::DemoAccount _demo;
+  std::unique_ptr<App> _app;
+  QStringList _channelMethods;
+
+  QQuickItem* item(const QString& name) { return findItem(*_app, name); }
+  bool popupShown(const QString& name) {
+    return qor::test::findObject(*_app, name)->property("visible").toBool();
+  }
+  static HomePageController& controller() { return InitialBinding::homePageController(); }
+
+  void launch() {
+    _app.reset();
+    _app = App::launch();
+    QVERIFY(_app);
+    QTRY_VERIFY(qor::test::appWindow()->isExposed());
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(PreferencesFile::defaultPath());
+    const auto demo = qor::test::demoAccount();
+    QVERIFY(demo.has_value());
+    _demo = *demo;
+    QVERIFY(_sim.start());
+    _sim.exportEndpoints();
+    qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
+        .setMethodCallHandler([this](const QString& method, const QVariant&,
+                                     const qor::MethodChannel::Reply& reply) {
+          _channelMethods.append(method);
+          if (method != QLatin1String("close")) reply(QString());
+        });
+    launch();
+  }
+
+  void cleanupTestCase() {
+    _app.reset();
+  }
+
+  void accountAreaFollowsSignInAndOut() {
+    LoginViewModel& login = *controller().loginViewModel();
+    // Nothing stored: the dialog is up; its close icon closes it.
+    QTRY_VERIFY(popupShown("loginView"));
+    click(*item("loginClose"));
+    QTRY_VERIFY(!login.showLoginView());
+    QVERIFY(item("loginLink")->isVisible());
+    QVERIFY(!item("accountEntry")->isVisible());
+
+    click(*item("loginLink"));
+    QTRY_VERIFY(popupShown("loginView"));
+    login.setAccount(_demo.username);
+    login.setPassword(_demo.password);
+    click(*item("loginButton"));
+    QVERIFY(!login.showLoginView());
+    QTRY_VERIFY_WITH_TIMEOUT(item("accountEntry")->isVisible(), 10000);
+    QVERIFY(!item("loginLink")->isVisible());
+    QCOMPARE(item("accountName")->property("text").toString(), _demo.username);
+
+    click(*item("accountEntry"));
+    QTRY_VERIFY(item("personalCenterView")->isVisible());
+    QTRY_COMPARE(item("balanceText")->property("text").toString(), QStringLiteral("10.24 G"));
+    click(*item("exitRow"));
+    QTRY_VERIFY(!item("personalCenterView")->isVisible());
+    QTRY_VERIFY(item("loginLink")->isVisible());
+    QVERIFY(!item("accountEntry")->isVisible());
+    QCOMPARE(_channelMethods, QStringList({"start", "close"}));
+    QVERIFY(!InitialBinding::localStorage().getLoginModel().has_value());
+  }
+
+  void languageSwitchAppliesAtOnceAndAtTheNextStart() {
+    QCOMPARE(item("languageLabel")->property("text").toString(), QStringLiteral("English"));
+    click(*item("languageSwitch"));
+    QTRY_VERIFY(item("homeLanguageSelectView") && item("homeLanguageSelectView")->isVisible());
+    QTRY_VERIFY(item("languageCell1"));
+    click(*item("languageCell1"));
+
+    QTRY_COMPARE(item("languageLabel")->property("text").toString(), QString::fromUtf8("中文"));
+    const auto stored = InitialBinding::localStorage().getLanguageModel();
+    QVERIFY(stored.has_value());
+    QCOMPARE(stored->languageCode, QStringLiteral("zh"));
+    QCOMPARE(stored->countryCode, QStringLiteral("tw"));
+    QCOMPARE(stored->name, QString::fromUtf8("中文繁體"));
+    QVERIFY(item("homeLanguageSelectView")->isVisible());  // the dialog stays open
+    const auto& languages = controller().generalSettingsViewModel()->languageList();
+    QVERIFY(!languages[0].isSelected);
+    QVERIFY(languages[1].isSelected);
+
+    launch();
+    QCOMPARE(item("languageLabel")->property("text").toString(), QString::fromUtf8("中文"));
+    QVERIFY(controller().generalSettingsViewModel()->languageList()[1].isSelected);
+    QVERIFY(!controller().generalSettingsViewModel()->languageList()[0].isSelected);
+
+    controller().generalSettingsViewModel()->selectLanguageAt(0);
+    QTRY_COMPARE(item("languageLabel")->property("text").toString(), QStringLiteral("English"));
+  }
+
+  void windowButtonsHoverAndBarDoubleClick() {
+    QObject& hover = *controller().hoverManager();
+    QQuickWindow* window = qor::test::appWindow();
+    controller().loginViewModel()->setShowLoginView(false);  // the restart opened it again
+
+    struct Button {
+      const char* name;
+      const char* flag;
+      QColor colour;
+    };
+    for (const Button& button : {Button{"minimizeButton", "minimizeHovered", QColor("#C8C8C8")},
+                                 Button{"maximizeButton", "maximizeHovered", QColor("#C8C8C8")},
+                                 Button{"closeButton", "closeHovered", QColor("red")}}) {
+      QQuickItem* control = item(button.name);
+      QTest::mouseMove(window, qor::test::centreOf(*control));
+      QTRY_VERIFY2(hover.property(button.flag).toBool(), button.name);
+      QCOMPARE(control->property("color").value<QColor>(), button.colour);
+      QTest::mouseMove(window, QPoint(600, 300));
+      QTRY_VERIFY2(!hover.property(button.flag).toBool(), button.name);
+      QCOMPARE(control->property("color").value<QColor>(), QColor("#4164F6"));
+    }
+
+    WindowUtil& util = *controller().windowUtil();
+    QQuickItem* maximize = item("maximizeButton");
+    QVERIFY(maximize->property("icon").toString().contains("windowMaximize"));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(400, 20));
+    QTRY_VERIFY(util.maximized());
+    QVERIFY(maximize->property("icon").toString().contains("windowNormal"));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(400, 20));
+    QTRY_VERIFY(!util.maximized());
+    QVERIFY(maximize->property("icon").toString().contains("windowMaximize"));
+  }
+};
+
+QTEST_MAIN(TestTopBar)
+#include "tst_top_bar.moc"
