@@ -34,6 +34,7 @@ asio::awaitable<StepEnd> BufferStep(net::Conn& destination, net::Conn& source, C
     }
     Delivered(result, progress, got);
     moved += got;
+    if (got < buffer.size()) co_return StepEnd::WouldBlock;  // the socket is drained for now
   }
   co_return StepEnd::Yield;
 }

@@ -5,7 +5,8 @@
 namespace qor::io {
 
 void CloseConn(net::Conn* conn) noexcept {
-  if (conn == nullptr) return;
+  // A closed connection has nothing left to wait on; arming its timers again would only cost.
+  if (conn == nullptr || !conn->IsOpen()) return;
   try {
     conn->SetDeadline(net::Clock::now() + std::chrono::milliseconds(1));
     conn->Close();

@@ -15,7 +15,7 @@
 namespace qor::io {
 
 enum class StepEnd {
-  WouldBlock,   // the source has nothing more for now
+  WouldBlock,   // the source has nothing more for now (or a short read says so)
   Yield,        // the step moved its budget; other connections get their turn before the next
   Ended,        // the direction is over; result.err says why
   Unsupported,  // splice cannot serve these sockets: nothing was moved, copy through buffers

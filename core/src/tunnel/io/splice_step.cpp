@@ -79,6 +79,9 @@ asio::awaitable<StepEnd> SpliceStep(net::Conn& destination, net::Conn& source, B
       co_return StepEnd::Ended;
     }
     moved += static_cast<std::size_t>(in);
+    // A short fill took all the socket had: more can only come with a new readiness event, so
+    // asking again now would just cost a call that fails.
+    if (static_cast<std::size_t>(in) < kPipeChunk) co_return StepEnd::WouldBlock;
   }
   co_return StepEnd::Yield;
 }
