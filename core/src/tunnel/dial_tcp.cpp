@@ -6,6 +6,9 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "util/net/io_error.h"
 #include "util/net_address.h"
@@ -17,7 +20,23 @@ namespace {
 using asio::ip::tcp;
 constexpr auto kAwaitTuple = asio::experimental::as_tuple(asio::use_awaitable);
 
+// An IP literal with a numeric port, as upstream addresses usually are; none for names.
+std::optional<tcp::endpoint> LiteralEndpoint(const HostPort& target) {
+  std::error_code ec;
+  const asio::ip::address address = asio::ip::make_address(target.host, ec);
+  std::uint16_t port = 0;
+  const char* end = target.port.data() + target.port.size();
+  const auto parsed = std::from_chars(target.port.data(), end, port);
+  if (ec || target.port.empty() || parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
+  return tcp::endpoint(address, port);
+}
+
 asio::awaitable<std::error_code> ResolveAndConnect(tcp::socket& socket, const HostPort& target) {
+  // The resolver runs on a thread of its own; a literal needs no lookup and no thread hand-off.
+  if (const std::optional<tcp::endpoint> literal = LiteralEndpoint(target)) {
+    auto [connectError] = co_await socket.async_connect(*literal, kAwaitTuple);
+    co_return connectError;
+  }
   tcp::resolver resolver(socket.get_executor());
   auto [resolveError, endpoints] = co_await resolver.async_resolve(target.host, target.port, kAwaitTuple);
   if (resolveError) co_return resolveError;
