@@ -15,6 +15,13 @@ inline QQuickWindow* appWindow() {
   return qobject_cast<QQuickWindow*>(qor::app::WindowUtil::mainWindow());
 }
 
+// Ends the running App, if any, and starts a new one; true once its window is on screen.
+inline bool relaunch(std::unique_ptr<qor::app::App>& app) {
+  app.reset();
+  app = qor::app::App::launch();
+  return app && QTest::qWaitFor([] { return appWindow() && appWindow()->isExposed(); });
+}
+
 // Walks the visual tree, which also holds the popups' and the repeaters' items.
 inline QQuickItem* findItemBelow(QQuickItem* item, const QString& name) {
   if (item->objectName() == name) return item;

@@ -1,9 +1,7 @@
 // The real App under the offscreen platform: its window, its title-bar operations, the tray
 // menu in both languages, and screenshots of the main window in English and Chinese (written
 // to <build>/screenshots for review).
-#include <QDir>
 #include <QQuickWindow>
-#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -15,26 +13,15 @@
 #include "common/window_util.h"
 #include "language/translator.h"
 #include "main.h"
+#include "screenshot.h"
 #include "storage/local_storage.h"
 
 using namespace qor::app;
+using qor::test::sampledColours;
+using qor::test::screenshotPath;
 
 namespace {
 
-// Distinct colours on a grid of samples: a blank or single-colour image has one.
-int sampledColours(const QImage& image) {
-  QSet<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 4) {
-    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-  }
-  return colours.size();
-}
-
-QString screenshotPath(const QString& name) {
-  const QString directory = QStringLiteral(QOR_TEST_BIN_DIR "/../screenshots");
-  QDir().mkpath(directory);
-  return QDir(directory).filePath(name);
-}
 
 QStringList trayLabels(const MyApp& root) {
   QStringList labels;

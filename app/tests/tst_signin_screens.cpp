@@ -2,8 +2,6 @@
 // dialog, the signed-in top bar, the personal centre, the language dialog and a forced update
 // notice (written to <build>/screenshots). The App runs against provider-sim, which offers a
 // forced update.
-#include <QDir>
-#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -12,28 +10,16 @@
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
 #include "provider_sim_process.h"
+#include "screenshot.h"
 #include "storage/local_storage.h"
 
 using namespace qor::app;
+using qor::test::sampledColours;
+using qor::test::screenshotPath;
 
 Q_DECLARE_METATYPE(std::optional<qor::app::LanguageModel>)
 
 namespace {
-
-// Distinct colours on a grid of samples: a blank or single-colour image has one.
-int sampledColours(const QImage& image) {
-  QSet<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 4) {
-    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-  }
-  return colours.size();
-}
-
-QString screenshotPath(const QString& name) {
-  const QString directory = QStringLiteral(QOR_TEST_BIN_DIR "/../screenshots");
-  QDir().mkpath(directory);
-  return QDir(directory).filePath(name);
-}
 
 const char* const kReleaseNotes =
     "<p><b>Version 2.0</b></p><ul><li>Faster sign-in</li><li>Sticky sessions up to 120 "
@@ -64,12 +50,10 @@ class TestSigninScreens : public QObject {
   }
 
   void launchIn(const std::optional<LanguageModel>& language) {
-    _app.reset();
+    _app.reset();  // the stored state changes while no App holds it
     QFile::remove(PreferencesFile::defaultPath());
     if (language) QVERIFY(LocalStorage().saveLanguageModel(*language));
-    _app = App::launch();
-    QVERIFY(_app);
-    QTRY_VERIFY(qor::test::appWindow()->isExposed());
+    QVERIFY(qor::test::relaunch(_app));
   }
 
  private slots:

@@ -30,12 +30,6 @@ class TestTopBar : public QObject {
   }
   static HomePageController& controller() { return InitialBinding::homePageController(); }
 
-  void launch() {
-    _app.reset();
-    _app = App::launch();
-    QVERIFY(_app);
-    QTRY_VERIFY(qor::test::appWindow()->isExposed());
-  }
 
  private slots:
   void initTestCase() {
@@ -53,7 +47,7 @@ class TestTopBar : public QObject {
           _channelMethods.append(method);
           if (method != QLatin1String("close")) reply(QString());
         });
-    launch();
+    QVERIFY(qor::test::relaunch(_app));
   }
 
   void cleanupTestCase() {
@@ -108,7 +102,7 @@ class TestTopBar : public QObject {
     QVERIFY(!languages[0].isSelected);
     QVERIFY(languages[1].isSelected);
 
-    launch();
+    QVERIFY(qor::test::relaunch(_app));
     QCOMPARE(item("languageLabel")->property("text").toString(), QString::fromUtf8("中文"));
     QVERIFY(controller().generalSettingsViewModel()->languageList()[1].isSelected);
     QVERIFY(!controller().generalSettingsViewModel()->languageList()[0].isSelected);
