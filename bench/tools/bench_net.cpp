@@ -1,0 +1,127 @@
+#include "bench_net.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <csignal>
+#include <memory>
+#include <stdexcept>
+
+namespace qor::bench {
+
+namespace {
+
+constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+asio::awaitable<void> CopyOneWay(tcp::socket& from, tcp::socket& to) {
+  std::array<char, 2048> buffer;
+  for (;;) {
+    auto [readError, n] = co_await from.async_read_some(asio::buffer(buffer), kTuple);
+    if (n == 0) break;
+    auto [writeError, written] = co_await asio::async_write(to, asio::buffer(buffer.data(), n), kTuple);
+    if (writeError) break;
+  }
+  std::error_code ignored;
+  from.close(ignored);
+  to.close(ignored);
+}
+
+// One pipe for the direction's whole life; a short splice-out waits for the socket to drain.
+asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
+  int ends[2];
+  if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) co_return;
+  std::size_t pending = 0;
+  for (;;) {
+    if (!from.is_open() || !to.is_open()) break;
+    const ssize_t in = ::splice(from.native_handle(), nullptr, ends[1], nullptr, 1 << 16,
+                                SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+    if (in == 0) break;
+    if (in < 0) {
+      if (errno != EAGAIN) break;
+      auto [ec] = co_await from.async_wait(tcp::socket::wait_read, kTuple);
+      if (ec) break;
+      continue;
+    }
+    pending = static_cast<std::size_t>(in);
+    bool failed = false;
+    while (pending > 0) {
+      if (!to.is_open()) { failed = true; break; }
+      const ssize_t out = ::splice(ends[0], nullptr, to.native_handle(), nullptr, pending,
+                                   SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      if (out > 0) { pending -= static_cast<std::size_t>(out); continue; }
+      if (out < 0 && errno == EAGAIN) {
+        auto [ec] = co_await to.async_wait(tcp::socket::wait_write, kTuple);
+        if (!ec) continue;
+      }
+      failed = true;
+      break;
+    }
+    if (failed) break;
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+  std::error_code ignored;
+  from.close(ignored);
+  to.close(ignored);
+}
+
+}  // namespace
+
+tcp::endpoint ParseEndpoint(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) throw std::invalid_argument("not host:port: " + text);
+  return {asio::ip::make_address(text.substr(0, colon)),
+          static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)))};
+}
+
+tcp::acceptor Listen(asio::io_context& io, std::uint16_t port) {
+  tcp::acceptor acceptor(io);
+  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(tcp::acceptor::reuse_address(true));
+  acceptor.bind(endpoint);
+  acceptor.listen(4096);
+  return acceptor;
+}
+
+asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::awaitable<void>(tcp::socket)> serve) {
+  for (;;) {
+    auto [ec, socket] = co_await acceptor.async_accept(kTuple);
+    if (ec) {
+      if (!acceptor.is_open()) co_return;
+      continue;  // out of descriptors for a moment, say
+    }
+    socket.set_option(tcp::no_delay(true));
+    asio::co_spawn(acceptor.get_executor(), serve(std::move(socket)), asio::detached);
+  }
+}
+
+asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b) {
+  using namespace asio::experimental::awaitable_operators;
+  co_await (CopyOneWay(a, b) && CopyOneWay(b, a));
+}
+
+asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b) {
+  using namespace asio::experimental::awaitable_operators;
+  std::signal(SIGPIPE, SIG_IGN);
+  a.native_non_blocking(true);
+  b.native_non_blocking(true);
+  co_await (SpliceOneWay(a, b) && SpliceOneWay(b, a));
+}
+
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace qor::bench

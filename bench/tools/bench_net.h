@@ -1,0 +1,35 @@
+#pragma once
+// Small networking pieces shared by the load generator and its stand-in servers: loopback
+// endpoints, listening sockets and the plain relays used as baselines and by the upstream.
+
+#include <asio/awaitable.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qor::bench {
+
+using asio::ip::tcp;
+
+// "host:port" → endpoint; throws std::invalid_argument on a malformed text.
+tcp::endpoint ParseEndpoint(const std::string& text);
+
+// Listens on 127.0.0.1:port with a deep backlog, address reuse on.
+tcp::acceptor Listen(asio::io_context& io, std::uint16_t port);
+
+// Accepts forever, starting one detached coroutine per connection.
+asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::awaitable<void>(tcp::socket)> serve);
+
+// Relays both directions until either ends, then closes both.
+// 2048-octet read/write copies: the classic design, as a baseline.
+asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b);
+// splice(2) through one pipe per direction, held for the connection's life: the floor of what a
+// relay can cost.
+asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b);
+
+// Raises the soft open-file limit to the hard one.
+void RaiseOpenFileLimit();
+
+}  // namespace qor::bench

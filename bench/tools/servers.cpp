@@ -1,0 +1,108 @@
+#include "servers.h"
+
+#include <array>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/read.hpp>
+#include <asio/read_until.hpp>
+#include <asio/streambuf.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <csignal>
+#include <iostream>
+#include <vector>
+
+#include "bench_net.h"
+
+namespace qor::bench {
+
+namespace {
+
+constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+asio::awaitable<void> ServeTarget(tcp::socket socket) {
+  std::array<char, kMessageSize> request{};
+  auto [readError, got] = co_await asio::async_read(socket, asio::buffer(request), kTuple);
+  if (readError) co_return;
+  const std::array<char, kMessageSize> answer{'A'};
+  auto [answerError, sent] = co_await asio::async_write(socket, asio::buffer(answer), kTuple);
+  if (answerError) co_return;
+  if (request[0] == 'D') {
+    const std::vector<char> chunk(256 * 1024, 'd');
+    for (;;) {
+      auto [ec, n] = co_await asio::async_write(socket, asio::buffer(chunk), kTuple);
+      if (ec) co_return;
+    }
+  }
+  std::vector<char> sink(request[0] == 'U' ? 256 * 1024 : 16);
+  for (;;) {
+    auto [ec, n] = co_await socket.async_read_some(asio::buffer(sink), kTuple);
+    if (ec) co_return;
+  }
+}
+
+// "CONNECT host:port HTTP/1.1" … empty line; the rest of the head is not looked at.
+asio::awaitable<void> ServeUpstream(tcp::socket client) {
+  asio::streambuf head(16 * 1024);
+  auto [ec, n] = co_await asio::async_read_until(client, head, "\r\n\r\n", kTuple);
+  if (ec) co_return;
+  std::string line(asio::buffers_begin(head.data()), asio::buffers_begin(head.data()) + static_cast<long>(n));
+  head.consume(n);
+  line = line.substr(0, line.find("\r\n"));
+  const auto space = line.find(' ');
+  const auto second = line.find(' ', space + 1);
+  if (line.rfind("CONNECT ", 0) != 0 || second == std::string::npos || head.size() != 0) co_return;
+  tcp::endpoint target;
+  try {
+    target = ParseEndpoint(line.substr(space + 1, second - space - 1));
+  } catch (const std::exception&) {
+    co_return;
+  }
+  if (!target.address().is_loopback()) co_return;
+  tcp::socket upstream(client.get_executor());
+  auto [connectError] = co_await upstream.async_connect(target, kTuple);
+  if (connectError) co_return;
+  upstream.set_option(tcp::no_delay(true));
+  static constexpr std::string_view kEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
+  auto [writeError, written] = co_await asio::async_write(client, asio::buffer(kEstablished), kTuple);
+  if (writeError) co_return;
+  co_await SpliceRelay(std::move(client), std::move(upstream));
+}
+
+int Serve(std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve) {
+  std::signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
+  asio::io_context io(1);
+  tcp::acceptor acceptor = Listen(io, port);
+  asio::co_spawn(io, AcceptLoop(acceptor, std::move(serve)), asio::detached);
+  std::cout << "ready " << port << std::endl;
+  io.run();
+  return 0;
+}
+
+std::function<asio::awaitable<void>(tcp::socket)> RelayTo(const std::string& upstream,
+                                                         asio::awaitable<void> (*relay)(tcp::socket, tcp::socket)) {
+  const tcp::endpoint next = ParseEndpoint(upstream);
+  return [next, relay](tcp::socket client) -> asio::awaitable<void> {
+    tcp::socket onward(client.get_executor());
+    auto [ec] = co_await onward.async_connect(next, kTuple);
+    if (ec) co_return;
+    onward.set_option(tcp::no_delay(true));
+    co_await relay(std::move(client), std::move(onward));
+  };
+}
+
+}  // namespace
+
+int RunTarget(std::uint16_t port) { return Serve(port, ServeTarget); }
+
+int RunUpstream(std::uint16_t port) { return Serve(port, ServeUpstream); }
+
+int RunCopyRelay(std::uint16_t port, const std::string& upstream) { return Serve(port, RelayTo(upstream, CopyRelay)); }
+
+int RunSpliceRelay(std::uint16_t port, const std::string& upstream) {
+  return Serve(port, RelayTo(upstream, SpliceRelay));
+}
+
+}  // namespace qor::bench

@@ -1,0 +1,24 @@
+#pragma once
+// The stand-in servers at the far end of the measured chain. Each runs until killed.
+
+#include <cstdint>
+#include <string>
+
+namespace qor::bench {
+
+// The target. A client sends a 100-octet request whose first octet picks the mode and gets a
+// 100-octet answer; then 'S' (setup, idle) waits for the client to close, 'D' (download) streams
+// octets until the client goes, 'U' (upload) reads and discards until the client's end.
+inline constexpr std::size_t kMessageSize = 100;
+int RunTarget(std::uint16_t port);
+
+// The upstream proxy: HTTP CONNECT with any credentials, answered "200" and relayed with splice.
+// Only loopback targets are dialled.
+int RunUpstream(std::uint16_t port);
+
+// First hops used as baselines: a plain TCP relay to `upstream` ("host:port"), 2048-octet
+// read/write copies or splice.
+int RunCopyRelay(std::uint16_t port, const std::string& upstream);
+int RunSpliceRelay(std::uint16_t port, const std::string& upstream);
+
+}  // namespace qor::bench
