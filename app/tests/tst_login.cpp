@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +13,7 @@
 #include "common/method_channel.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
+#include "loopback_port.h"
 #include "provider_sim_process.h"
 #include "recording_http_request.h"
 #include "storage/local_storage.h"
@@ -25,12 +25,6 @@ namespace {
 
 const QString kLogin = QStringLiteral("/api/login");
 const QString kLogout = QStringLiteral("/api/logout");
-
-bool portAnswers(int port) {
-  QTcpSocket socket;
-  socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
-  return socket.waitForConnected(500);
-}
 
 }  // namespace
 
@@ -313,7 +307,7 @@ class TestLogin : public QObject {
     _runCore = true;
     bind();
     signIn(_demo.username, _demo.password);
-    QTRY_VERIFY_WITH_TIMEOUT(portAnswers(apiPort()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
 
     ProxyListViewModel& list = *controller().proxyListViewModel();
     bool added = false;

@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "data_directory.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
+#include "loopback_port.h"
 #include "provider_sim_process.h"
 #include "recording_feedback.h"
 #include "s5_proxy_plugin.h"
@@ -26,16 +26,6 @@
 #include "view_model/proxy_list_view_model.h"
 
 using namespace qor::app;
-
-namespace {
-
-bool portAnswers(int port) {
-  QTcpSocket socket;
-  socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
-  return socket.waitForConnected(500);
-}
-
-}  // namespace
 
 class TestStartWithCore : public QObject {
   Q_OBJECT
@@ -78,12 +68,12 @@ class TestStartWithCore : public QObject {
         {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }});
     HomePageController& controller = InitialBinding::homePageController();
     const int port = apiPort();
-    QVERIFY(!portAnswers(port));
+    QVERIFY(!qor::test::portAnswers(port));
 
     // Signed in with the stored record, the core serves its control API on apiPort.
     QTRY_VERIFY_WITH_TIMEOUT(controller.loginViewModel()->isLogin(), 10000);
     QCOMPARE(controller.loginViewModel()->username(), _username);
-    QTRY_VERIFY_WITH_TIMEOUT(portAnswers(port), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(port), 10000);
     QVERIFY(QFile::exists(_dataDir.filePath("config/" + _username + "/proxy.json")));
 
     QNetworkAccessManager manager;
@@ -100,7 +90,7 @@ class TestStartWithCore : public QObject {
     // "close" stops the core: its control API goes away.
     QVERIFY(qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
                 .invokeMethod(QStringLiteral("close"), QVariant()));
-    QTRY_VERIFY_WITH_TIMEOUT(!portAnswers(port), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!qor::test::portAnswers(port), 10000);
   }
 };
 
