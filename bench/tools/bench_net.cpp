@@ -13,6 +13,7 @@
 #include <asio/write.hpp>
 #include <csignal>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace qor::bench {
@@ -34,40 +35,68 @@ asio::awaitable<void> CopyOneWay(tcp::socket& from, tcp::socket& to) {
   to.close(ignored);
 }
 
-// One pipe for the direction's whole life; a short splice-out waits for the socket to drain.
-asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
-  int ends[2];
-  if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) co_return;
-  std::size_t pending = 0;
+// Pipes kept for the next burst of any connection on this thread: a connection holds one only
+// while octets move, so thousands of quiet tunnels need no descriptors beyond their sockets.
+std::vector<std::array<int, 2>>& IdlePipes() {
+  thread_local std::vector<std::array<int, 2>> idle;
+  return idle;
+}
+
+bool TakePipe(std::array<int, 2>& pipe) {
+  auto& idle = IdlePipes();
+  if (!idle.empty()) {
+    pipe = idle.back();
+    idle.pop_back();
+    return true;
+  }
+  return ::pipe2(pipe.data(), O_NONBLOCK | O_CLOEXEC) == 0;
+}
+
+void ReturnPipe(const std::array<int, 2>& pipe, bool empty) {
+  if (empty && IdlePipes().size() < 64) {
+    IdlePipes().push_back(pipe);
+    return;
+  }
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+}
+
+// Moves what `from` has ready to `to`; false when the direction is over.
+asio::awaitable<bool> SpliceBurst(tcp::socket& from, tcp::socket& to, std::array<int, 2>& pipe) {
   for (;;) {
-    if (!from.is_open() || !to.is_open()) break;
-    const ssize_t in = ::splice(from.native_handle(), nullptr, ends[1], nullptr, 1 << 16,
+    if (!from.is_open() || !to.is_open()) co_return false;
+    const ssize_t in = ::splice(from.native_handle(), nullptr, pipe[1], nullptr, 1 << 16,
                                 SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
-    if (in == 0) break;
-    if (in < 0) {
-      if (errno != EAGAIN) break;
-      auto [ec] = co_await from.async_wait(tcp::socket::wait_read, kTuple);
-      if (ec) break;
-      continue;
-    }
-    pending = static_cast<std::size_t>(in);
-    bool failed = false;
+    if (in < 0 && errno == EAGAIN) co_return true;
+    if (in <= 0) co_return false;
+    std::size_t pending = static_cast<std::size_t>(in);
     while (pending > 0) {
-      if (!to.is_open()) { failed = true; break; }
-      const ssize_t out = ::splice(ends[0], nullptr, to.native_handle(), nullptr, pending,
+      if (!to.is_open()) co_return false;
+      const ssize_t out = ::splice(pipe[0], nullptr, to.native_handle(), nullptr, pending,
                                    SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
-      if (out > 0) { pending -= static_cast<std::size_t>(out); continue; }
+      if (out > 0) {
+        pending -= static_cast<std::size_t>(out);
+        continue;
+      }
       if (out < 0 && errno == EAGAIN) {
         auto [ec] = co_await to.async_wait(tcp::socket::wait_write, kTuple);
         if (!ec) continue;
       }
-      failed = true;
-      break;
+      co_return false;
     }
-    if (failed) break;
   }
-  ::close(ends[0]);
-  ::close(ends[1]);
+}
+
+asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
+  for (;;) {
+    std::array<int, 2> pipe{};
+    if (!TakePipe(pipe)) break;
+    const bool more = co_await SpliceBurst(from, to, pipe);
+    ReturnPipe(pipe, more);  // a burst that ended early may leave octets in the pipe
+    if (!more) break;
+    auto [ec] = co_await from.async_wait(tcp::socket::wait_read, kTuple);
+    if (ec) break;
+  }
   std::error_code ignored;
   from.close(ignored);
   to.close(ignored);

@@ -25,8 +25,8 @@ asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::aw
 // Relays both directions until either ends, then closes both.
 // 2048-octet read/write copies: the classic design, as a baseline.
 asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b);
-// splice(2) through one pipe per direction, held for the connection's life: the floor of what a
-// relay can cost.
+// splice(2) through a pipe borrowed per burst from a per-thread pool: the floor of what a relay
+// can cost.
 asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b);
 
 // Raises the soft open-file limit to the hard one.
