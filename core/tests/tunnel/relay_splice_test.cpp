@@ -33,6 +33,22 @@ asio::awaitable<std::string> ReadExactly(net::Conn& conn, std::size_t n) {
   co_return text;
 }
 
+// Two loopback connections on a test's own io_context and pipe pool: a copy reads `source`
+// (written by `sourcePeer`) and writes `destination` (read by `destinationPeer`).
+struct CopySetup {
+  CopySetup(std::size_t poolMaxIdle, std::size_t poolMaxOpen) : pipes(poolMaxIdle, poolMaxOpen) {}
+
+  PipePool pipes;
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor = LoopbackAcceptor(io);
+  std::pair<net::Conn, net::Conn> in = ConnectedPair(io, acceptor);
+  std::pair<net::Conn, net::Conn> out = ConnectedPair(io, acceptor);
+  net::Conn& sourcePeer = in.first;
+  net::Conn& source = in.second;
+  net::Conn& destination = out.first;
+  net::Conn& destinationPeer = out.second;
+};
+
 struct CopyPathCase {
   std::string name;
   std::size_t poolMaxIdle;
@@ -45,18 +61,19 @@ class RelayCopyPath : public ::testing::TestWithParam<CopyPathCase> {};
 // Both directions at once, as a relay runs them; each ends at its source's end of stream.
 TEST_P(RelayCopyPath, BothDirectionsArriveIntactAndEveryPipeComesBack) {
   const CopyPathCase& param = GetParam();
-  PipePool pipes(param.poolMaxIdle, param.poolMaxOpen);
-  asio::io_context io;
-  auto acceptor = LoopbackAcceptor(io);
-  auto [clientPeer, client] = ConnectedPair(io, acceptor);
-  auto [upstream, upstreamPeer] = ConnectedPair(io, acceptor);
+  CopySetup setup(param.poolMaxIdle, param.poolMaxOpen);
+  PipePool& pipes = setup.pipes;
+  net::Conn& clientPeer = setup.sourcePeer;
+  net::Conn& client = setup.source;
+  net::Conn& upstream = setup.destination;
+  net::Conn& upstreamPeer = setup.destinationPeer;
   const std::string request = RandomOctets(param.octets, 1);
   const std::string answer = RandomOctets(param.octets, 2);
   std::string requestSeen, answerSeen;
   CopyResult toUpstream, toClient;
   int readersDone = 0;
 
-  CoroutineRunner runner(io);
+  CoroutineRunner runner(setup.io);
   runner.Spawn([&]() -> asio::awaitable<void> { toUpstream = co_await ioCopy(upstream, client, nullptr, pipes); });
   runner.Spawn([&]() -> asio::awaitable<void> { toClient = co_await ioCopy(client, upstream, nullptr, pipes); });
   runner.Spawn([&]() -> asio::awaitable<void> { (void)co_await clientPeer.WriteAll(net::Octets(request)); });
@@ -103,58 +120,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A direction waiting for its source holds no pipe, however much it has moved before.
 TEST(RelaySplice, AQuietDirectionHoldsNoPipe) {
-  PipePool pipes(4, 8);
-  asio::io_context io;
-  auto acceptor = LoopbackAcceptor(io);
-  auto [clientPeer, client] = ConnectedPair(io, acceptor);
-  auto [upstream, upstreamPeer] = ConnectedPair(io, acceptor);
+  CopySetup s(4, 8);
   const std::string burst = RandomOctets(300000, 3);
   std::string seen;
   std::size_t lentWhileQuiet = 99;
   CopyResult result;
 
-  CoroutineRunner runner(io);
-  runner.Spawn([&]() -> asio::awaitable<void> { result = co_await ioCopy(upstream, client, nullptr, pipes); });
+  CoroutineRunner runner(s.io);
+  runner.Spawn([&]() -> asio::awaitable<void> { result = co_await ioCopy(s.destination, s.source, nullptr, s.pipes); });
   runner.Spawn([&]() -> asio::awaitable<void> {
-    (void)co_await clientPeer.WriteAll(net::Octets(burst));
-    seen = co_await ReadExactly(upstreamPeer, burst.size());
-    lentWhileQuiet = pipes.LentCount();
-    clientPeer.Close();
+    (void)co_await s.sourcePeer.WriteAll(net::Octets(burst));
+    seen = co_await ReadExactly(s.destinationPeer, burst.size());
+    lentWhileQuiet = s.pipes.LentCount();
+    s.sourcePeer.Close();
   });
   runner.RunAll();
 
   EXPECT_TRUE(seen == burst);
   EXPECT_EQ(lentWhileQuiet, 0u);
   EXPECT_EQ(result.err.Text(), "EOF");
-  EXPECT_EQ(pipes.LentCount(), 0u);
+  EXPECT_EQ(s.pipes.LentCount(), 0u);
 }
 
 // A destination that has gone away ends the copy with the write's error; the pipe that still
 // held octets is closed rather than lent again.
 TEST(RelaySplice, AFailedWriteEndsTheCopyAndDropsTheFilledPipe) {
-  PipePool pipes(4, 8);
-  asio::io_context io;
-  auto acceptor = LoopbackAcceptor(io);
-  auto [sourcePeer, source] = ConnectedPair(io, acceptor);
-  auto [destination, destinationPeer] = ConnectedPair(io, acceptor);
-  destinationPeer.Close();
+  CopySetup s(4, 8);
+  s.destinationPeer.Close();
   CopyResult result;
 
-  CoroutineRunner runner(io);
+  CoroutineRunner runner(s.io);
   runner.Spawn([&]() -> asio::awaitable<void> {
     // Writes into a peer that is gone fail after the first few octets are taken.
-    (void)co_await sourcePeer.WriteAll(net::Octets(RandomOctets(4 << 20, 4)));
+    (void)co_await s.sourcePeer.WriteAll(net::Octets(RandomOctets(4 << 20, 4)));
   });
   runner.Spawn([&]() -> asio::awaitable<void> {
-    result = co_await ioCopy(destination, source, nullptr, pipes);
-    sourcePeer.Close();
+    result = co_await ioCopy(s.destination, s.source, nullptr, s.pipes);
+    s.sourcePeer.Close();
   });
   runner.RunAll();
 
   EXPECT_TRUE(result.err);
   EXPECT_NE(result.err.Text(), "EOF");
   EXPECT_LT(result.copied, 4 << 20);
-  EXPECT_EQ(pipes.LentCount(), 0u);
+  EXPECT_EQ(s.pipes.LentCount(), 0u);
 }
 
 TEST(PipePool, LendsAtMostMaxOpenAndKeepsAtMostMaxIdle) {
