@@ -5,7 +5,6 @@
 #include <asio/detached.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/io_context.hpp>
-#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <memory>
@@ -32,13 +31,7 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 // Runs io until every task ends, or until a hard stop well past the planned time.
-void RunBounded(asio::io_context& io, std::chrono::milliseconds limit) {
-  asio::steady_timer stop(io, limit);
-  stop.async_wait([&io](std::error_code ec) {
-    if (!ec) io.stop();
-  });
-  io.run();
-}
+void RunBounded(asio::io_context& io, std::chrono::milliseconds limit) { io.run_for(limit); }
 
 }  // namespace
 
