@@ -230,12 +230,13 @@ def control_api_figures(build, log, reps):
                 if answer.get("code") != 1:
                     raise RuntimeError("addProxy: %s" % answer)
                 api("deleteProxy", index="[1]")
-                proxies = [{"index": i + 1, "name": "p%d" % i, "zone": "resi", "country": "us", "session_time": 10,
-                            "ip_type": 2, "port": 24000 + i, "multiply": 1,
-                            "proxy_url": "127.0.0.1:%d" % UPSTREAM_PORT} for i in range(1000)]
-                answer = api("manualChange", config=json.dumps({"contact": {"proxies": proxies}}))
-                if answer.get("code") != 1:
-                    raise RuntimeError("manualChange: %s" % answer)
+                # The whole list in one manualChange would not fit a request line: add them one by one.
+                for i in range(1000):
+                    config = {"name": "p%d" % i, "zone": "resi", "country": "us", "session_time": 10, "ip_type": 2,
+                              "port": 24000 + i, "multiply": 1, "proxy_url": "127.0.0.1:%d" % UPSTREAM_PORT}
+                    answer = api("addProxy", config=json.dumps(config))
+                    if answer.get("code") != 1:
+                        raise RuntimeError("addProxy %d: %s" % (i, answer))
                 for _ in range(20):
                     began = time.perf_counter()
                     listed = api("getProxyList")
@@ -379,7 +380,10 @@ def main():
                     results[key].setdefault(metric, []).append(value)
         if not args.no_api and any(row[2] == "core" for row in rows):
             log("control API")
-            api_figures = control_api_figures(build, log, args.reps)
+            try:
+                api_figures = control_api_figures(build, log, args.reps)
+            except (RuntimeError, OSError) as failure:
+                log("  failed: %s" % failure)
     finally:
         for server in servers:
             server.stop()
