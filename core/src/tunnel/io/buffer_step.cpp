@@ -1,6 +1,5 @@
 #include <sys/socket.h>
 
-#include <cerrno>
 #include <span>
 
 #include "tunnel/io/copy_step.h"
@@ -16,16 +15,9 @@ asio::awaitable<StepEnd> BufferStep(net::Conn& destination, net::Conn& source, C
   std::size_t moved = 0;
   while (moved < kStepBudget) {
     const ssize_t n = ::recv(source.Socket().native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (n == 0) {
-      result.err = Error(net::ErrorText(asio::error::eof));
-      co_return StepEnd::Ended;
-    }
-    if (n < 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      if (err == EAGAIN || err == EWOULDBLOCK) co_return StepEnd::WouldBlock;
-      result.err = Error(net::ErrorText(std::error_code(err, asio::error::get_system_category())));
-      co_return StepEnd::Ended;
+    if (n <= 0) {
+      if (const auto end = EmptyReadEnd(n, errno, result)) co_return *end;
+      continue;
     }
     const std::size_t got = static_cast<std::size_t>(n);
     if (const std::error_code ec = co_await destination.WriteAll(buffer.first(got))) {

@@ -3,14 +3,20 @@
 // A step holds its pipe or buffer only while octets are in flight; the caller waits for the
 // source outside any step, so that a quiet connection holds neither.
 
+#include <sys/types.h>
+
 #include <asio/awaitable.hpp>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <system_error>
 
 #include "tunnel/io/pipe_pool.h"
 #include "tunnel/io/relay.h"
 #include "util/net/conn.h"
+#include "util/net/io_error.h"
 
 namespace qor::io {
 
@@ -36,6 +42,20 @@ asio::awaitable<StepEnd> BufferStep(net::Conn& destination, net::Conn& source, C
 inline void Delivered(CopyResult& result, std::atomic<std::int64_t>* progress, std::size_t n) {
   result.copied += static_cast<std::int64_t>(n);
   if (progress) progress->store(result.copied, std::memory_order_relaxed);
+}
+
+// What a non-blocking read from the source that moved no octets (`n` <= 0, `err` its errno)
+// means for a step: nothing when the read is to be tried again (EINTR), else how the step ends
+// (end of stream and failures set result.err).
+inline std::optional<StepEnd> EmptyReadEnd(ssize_t n, int err, CopyResult& result) {
+  if (n == 0) {
+    result.err = Error(net::ErrorText(asio::error::eof));
+    return StepEnd::Ended;
+  }
+  if (err == EINTR) return std::nullopt;
+  if (err == EAGAIN || err == EWOULDBLOCK) return StepEnd::WouldBlock;
+  result.err = Error(net::ErrorText(std::error_code(err, asio::error::get_system_category())));
+  return StepEnd::Ended;
 }
 
 // Waits until the socket can be read (or written) without blocking, or has failed or closed.

@@ -61,17 +61,11 @@ asio::awaitable<StepEnd> SpliceStep(net::Conn& destination, net::Conn& source, B
   while (moved < kStepBudget) {
     const ssize_t in = ::splice(source.Socket().native_handle(), nullptr, pipe.get().writeEnd, nullptr, kPipeChunk,
                                 kSpliceFlags);
-    if (in == 0) {
-      result.err = Error(net::ErrorText(asio::error::eof));
-      co_return StepEnd::Ended;
-    }
-    if (in < 0) {
+    if (in <= 0) {
       const int err = errno;
-      if (err == EINTR) continue;
-      if (err == EAGAIN) co_return StepEnd::WouldBlock;
-      if (err == EINVAL || err == ENOSYS) co_return StepEnd::Unsupported;  // the pipe is empty here
-      result.err = Error(net::ErrorText(LastError()));
-      co_return StepEnd::Ended;
+      if (in < 0 && (err == EINVAL || err == ENOSYS)) co_return StepEnd::Unsupported;  // the pipe is empty here
+      if (const auto end = EmptyReadEnd(in, err, result)) co_return *end;
+      continue;
     }
     pipe.pending += static_cast<std::size_t>(in);
     if (const std::error_code ec = co_await Drain(destination, pipe, result, progress)) {
