@@ -5,6 +5,8 @@
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <cerrno>
+#include <sys/socket.h>
 
 #include "util/net_address.h"
 
@@ -13,6 +15,13 @@ namespace qor::net {
 namespace {
 
 constexpr auto kAwaitTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+// An operation ended by its side's deadline reads as a timeout rather than as cancelled.
+std::error_code TimeoutOr(const DeadlineWatch::Entry& side, std::error_code ec) {
+  return ec == asio::error::operation_aborted && side.Passed() ? asio::error::timed_out : ec;
+}
+
+std::error_code LastSystemError() { return {errno, asio::error::get_system_category()}; }
 
 std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
   asio::ip::address address = endpoint.address();
@@ -24,49 +33,30 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
 
 }  // namespace
 
-// One direction's deadline and the signal that cancels its waiting operation.
-struct Conn::Side {
-  TimePoint at = kNoDeadline;
-  asio::cancellation_signal cancel;
+Conn::Conn(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
 
-  bool Passed() const { return at != kNoDeadline && Clock::now() >= at; }
-};
-
-struct Conn::Deadlines {
-  Side read;
-  Side write;
-};
-
-Conn::Conn(asio::ip::tcp::socket socket)
-    : socket_(std::move(socket)),
-      readTimer_(socket_.get_executor()),
-      writeTimer_(socket_.get_executor()),
-      deadlines_(std::make_shared<Deadlines>()) {}
+Conn::Conn(Conn&& other) noexcept : socket_(std::move(other.socket_)), watch_(other.watch_) {
+  if (watch_ == nullptr) return;
+  watch_->Transfer(other.read_, read_);
+  watch_->Transfer(other.write_, write_);
+  other.watch_ = nullptr;
+}
 
 Conn::~Conn() {
-  if (!deadlines_) return;  // moved from
-  readTimer_.cancel();
-  writeTimer_.cancel();
+  if (watch_ != nullptr) watch_->Unlink(read_, write_);
 }
 
-void Conn::Arm(asio::steady_timer& timer, const std::shared_ptr<Side>& side, TimePoint at) {
-  side->at = at;
-  timer.cancel();
-  if (at == kNoDeadline) return;
-  timer.expires_at(at);
-  timer.async_wait([side](std::error_code ec) {
-    // A handler already queued when the deadline moved finds it not yet passed and does nothing.
-    if (!ec && side->Passed()) side->cancel.emit(asio::cancellation_type::terminal);
-  });
+void Conn::SetSideDeadline(Side& side, TimePoint at) {
+  if (watch_ == nullptr) {
+    if (at == kNoDeadline) return;  // nothing was ever set
+    watch_ = &DeadlineWatch::Of(socket_.get_executor());
+  }
+  watch_->Set(side, at, socket_.get_executor());
 }
 
-void Conn::SetReadDeadline(TimePoint at) {
-  Arm(readTimer_, std::shared_ptr<Side>(deadlines_, &deadlines_->read), at);
-}
+void Conn::SetReadDeadline(TimePoint at) { SetSideDeadline(read_, at); }
 
-void Conn::SetWriteDeadline(TimePoint at) {
-  Arm(writeTimer_, std::shared_ptr<Side>(deadlines_, &deadlines_->write), at);
-}
+void Conn::SetWriteDeadline(TimePoint at) { SetSideDeadline(write_, at); }
 
 void Conn::SetDeadline(TimePoint at) {
   SetReadDeadline(at);
@@ -74,41 +64,52 @@ void Conn::SetDeadline(TimePoint at) {
 }
 
 asio::awaitable<ReadResult> Conn::ReadSome(std::span<std::uint8_t> buffer) {
-  Side& side = deadlines_->read;
-  if (side.Passed()) co_return ReadResult{0, asio::error::timed_out};
-  auto [ec, n] = co_await socket_.async_read_some(
-      asio::buffer(buffer.data(), buffer.size()),
-      asio::bind_cancellation_slot(side.cancel.slot(), kAwaitTuple));
-  if (ec == asio::error::operation_aborted && side.Passed()) ec = asio::error::timed_out;
-  co_return ReadResult{n, ec};
+  if (read_.Passed()) co_return ReadResult{0, asio::error::timed_out};
+  auto [ec, n] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                  asio::bind_cancellation_slot(read_.Slot(), kAwaitTuple));
+  co_return ReadResult{n, TimeoutOr(read_, ec)};
 }
 
 asio::awaitable<ReadResult> Conn::PeekSome(std::span<std::uint8_t> buffer) {
-  Side& side = deadlines_->read;
-  if (side.Passed()) co_return ReadResult{0, asio::error::timed_out};
-  auto [ec, n] = co_await socket_.async_receive(
-      asio::buffer(buffer.data(), buffer.size()), asio::socket_base::message_peek,
-      asio::bind_cancellation_slot(side.cancel.slot(), kAwaitTuple));
-  if (ec == asio::error::operation_aborted && side.Passed()) ec = asio::error::timed_out;
-  co_return ReadResult{n, ec};
+  if (read_.Passed()) co_return ReadResult{0, asio::error::timed_out};
+  auto [ec, n] = co_await socket_.async_receive(asio::buffer(buffer.data(), buffer.size()),
+                                                asio::socket_base::message_peek,
+                                                asio::bind_cancellation_slot(read_.Slot(), kAwaitTuple));
+  co_return ReadResult{n, TimeoutOr(read_, ec)};
 }
 
 asio::awaitable<std::error_code> Conn::WriteAll(std::span<const std::uint8_t> data) {
-  Side& side = deadlines_->write;
-  if (side.Passed()) co_return asio::error::timed_out;
-  auto [ec, n] = co_await asio::async_write(
-      socket_, asio::buffer(data.data(), data.size()),
-      asio::bind_cancellation_slot(side.cancel.slot(), kAwaitTuple));
+  if (write_.Passed()) co_return asio::error::timed_out;
+  auto [ec, n] = co_await asio::async_write(socket_, asio::buffer(data.data(), data.size()),
+                                            asio::bind_cancellation_slot(write_.Slot(), kAwaitTuple));
   (void)n;
-  if (ec == asio::error::operation_aborted && side.Passed()) ec = asio::error::timed_out;
-  co_return ec;
+  co_return TimeoutOr(write_, ec);
+}
+
+asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& endpoint) {
+  if (write_.Passed()) co_return asio::error::timed_out;
+  std::error_code ec;
+  if (!socket_.is_open()) socket_.open(endpoint.protocol(), ec);
+  if (!ec) socket_.native_non_blocking(true, ec);
+  if (ec) co_return ec;
+  // Asio's own connect polls the socket once more before asking for the outcome; the wait for
+  // writability already says the attempt has ended.
+  const int fd = socket_.native_handle();
+  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) co_return std::error_code();
+  if (errno != EINPROGRESS && errno != EINTR) co_return LastSystemError();
+  auto [waitError] = co_await socket_.async_wait(asio::socket_base::wait_write,
+                                                 asio::bind_cancellation_slot(write_.Slot(), kAwaitTuple));
+  if (waitError) co_return TimeoutOr(write_, waitError);
+  int connectError = 0;
+  socklen_t length = sizeof connectError;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length) != 0) co_return LastSystemError();
+  co_return std::error_code(connectError, asio::error::get_system_category());
 }
 
 void Conn::Close() {
   std::error_code ignored;
   socket_.close(ignored);
-  readTimer_.cancel();
-  writeTimer_.cancel();
+  if (watch_ != nullptr) watch_->Unlink(read_, write_);
 }
 
 std::string Conn::RemoteAddress() const {

@@ -4,29 +4,25 @@
 // A deadline is an absolute time after which reads (or writes) fail with a timeout instead of
 // waiting; the zero time point (kNoDeadline) clears it. A deadline also ends an operation that is
 // already waiting when it passes, and moving a deadline while an operation waits takes effect at
-// once. Each direction has one steady timer that is armed only while a deadline is set, so reads
-// and writes without deadlines cost nothing beyond the socket operation itself.
+// once, up to one DeadlineWatch period late. A deadline set or moved costs no system call, and
+// reads and writes without deadlines cost nothing beyond the socket operation itself.
 //
 // A Conn belongs to one connection task: use it from the thread (or strand) of its socket's
-// executor only. Only one read and one write may be outstanding at a time.
+// executor only. Only one read and one write may be outstanding at a time, and a Conn is moved only
+// while none is.
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-namespace qor::net {
+#include "util/net/deadline_watch.h"
 
-using Clock = std::chrono::steady_clock;
-using TimePoint = Clock::time_point;
-inline constexpr TimePoint kNoDeadline{};
+namespace qor::net {
 
 // The octets of a text, for writing text protocols.
 inline std::span<const std::uint8_t> Octets(std::string_view text) {
@@ -42,7 +38,7 @@ class Conn {
  public:
   explicit Conn(asio::ip::tcp::socket socket);
   ~Conn();
-  Conn(Conn&&) noexcept = default;
+  Conn(Conn&& other) noexcept;
   Conn& operator=(Conn&&) = delete;
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
@@ -55,6 +51,9 @@ class Conn {
   asio::awaitable<ReadResult> PeekSome(std::span<std::uint8_t> buffer);
   // Writes every octet of data (or fails). A passed write deadline gives asio::error::timed_out.
   asio::awaitable<std::error_code> WriteAll(std::span<const std::uint8_t> data);
+  // Connects to endpoint, opening the socket for its protocol first when it is not open. Bound by
+  // the write deadline like a write.
+  asio::awaitable<std::error_code> Connect(const asio::ip::tcp::endpoint& endpoint);
 
   void SetDeadline(TimePoint at);
   void SetReadDeadline(TimePoint at);
@@ -71,15 +70,14 @@ class Conn {
   asio::ip::tcp::socket& Socket() noexcept { return socket_; }
 
  private:
-  struct Deadlines;  // shared with the timer handlers, which may run after the Conn is gone
-  struct Side;
+  using Side = DeadlineWatch::Entry;
 
-  static void Arm(asio::steady_timer& timer, const std::shared_ptr<Side>& side, TimePoint at);
+  void SetSideDeadline(Side& side, TimePoint at);
 
   asio::ip::tcp::socket socket_;
-  asio::steady_timer readTimer_;
-  asio::steady_timer writeTimer_;
-  std::shared_ptr<Deadlines> deadlines_;
+  DeadlineWatch* watch_ = nullptr;  // found when the first deadline is set
+  Side read_;
+  Side write_;
 };
 
 }  // namespace qor::net
