@@ -31,26 +31,33 @@ void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { L
 
 asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::Proxy::ItemConfig item) {
   net::Conn client(std::move(socket));
+  std::unique_ptr<net::Conn> upstream;
   std::optional<std::string> fault;
   try {
-    co_await tunnel(client, item);
+    upstream = co_await openTunnel(client, item);
   } catch (const std::exception& e) {
     fault = e.what();
   } catch (...) {
     fault = "unknown fault";
   }
+  if (upstream && !fault) {
+    // The handshake's state ends here; the relay keeps only the two connections.
+    io::ioBindDetached(std::move(*upstream), std::move(client), LogTraffic, true);
+    co_return;
+  }
+  if (upstream) io::CloseConn(upstream.get());
   if (fault) co_await httputil::HttpError(client, kInternalError, 500);
   io::CloseConn(&client);
   if (fault) LOG_ERROR("handleTunneling fault:", *fault);
 }
 
-asio::awaitable<void> Proxy::tunnel(net::Conn& client, const qor::Proxy::ItemConfig& item) {
+asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item) {
   client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
   const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
   client.SetReadDeadline(net::kNoDeadline);
   // Too short for either codec to use, and the stream has failed or ended: reading it again
   // would only wait for the codec's own deadline.
-  if (head.err && head.octets.size() < 2) co_return;
+  if (head.err && head.octets.size() < 2) co_return nullptr;
 
   const std::string remoteHost = HostOf(client.RemoteAddress());
   const std::string localPort = PortOf(client.LocalAddress());
@@ -58,12 +65,12 @@ asio::awaitable<void> Proxy::tunnel(net::Conn& client, const qor::Proxy::ItemCon
   inteface::Auth credentials;
   if (head.isHTTP) {
     Result<httputil::Request> parsed = co_await httputil::NewHTTPRequest(client, kHttpHeadBufferSize, *this, head.octets);
-    if (parsed.err) co_return;
+    if (parsed.err) co_return nullptr;
     request = std::move(parsed.value);
     credentials = request.UserAuth;
   } else {
     socks::ServerConn server = socks::NewServerConn(client, settings_.socksTimeout, *this, head.octets);
-    if (co_await server.Handshake()) co_return;
+    if (co_await server.Handshake()) co_return nullptr;
     request.Host = server.Target();
     credentials = server.ClientAuth();
   }
@@ -73,9 +80,9 @@ asio::awaitable<void> Proxy::tunnel(net::Conn& client, const qor::Proxy::ItemCon
   Result<std::unique_ptr<net::Conn>> upstream = co_await SelectHttpParentConn(request, client, auth);
   if (upstream.err) {
     co_await httputil::HttpError(client, kConnectToProxyError, 502);
-    co_return;
+    co_return nullptr;
   }
-  co_await io::ioBind(*upstream.value, client, LogTraffic, true);
+  co_return std::move(upstream.value);
 }
 
 }  // namespace qor::CommonTcp

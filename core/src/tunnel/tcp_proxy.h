@@ -38,7 +38,8 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   // given: an empty one would fall back to the account's and bypass the address check.
   bool ValidationUserFlowByUserPass(std::string_view user, std::string_view password) override;
 
-  // Serves one client connection from its first octet until the relay ends.
+  // Serves one client connection from its first octet until it hands the connection and its
+  // upstream to the relay (which then runs on its own).
   asio::awaitable<void> handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig item);
 
   // The upstream credentials of one connection from the client's address, the local port and the
@@ -66,7 +67,8 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   };
 
   qor::Proxy::ConnectionHandler TunnelingHandler();
-  asio::awaitable<void> tunnel(net::Conn& client, const qor::Proxy::ItemConfig& item);
+  // The client's handshake and the upstream prepared for it; none when the connection ends here.
+  asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item);
   asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareHttpParent(const httputil::Request& request,
                                                                         net::Conn& client,
                                                                         const zone::Auth& auth,

@@ -71,6 +71,7 @@ RelayedPair MakeRelayedPair(asio::io_context& io, asio::ip::tcp::acceptor& accep
 struct CloseOrderCase {
   std::string name;
   bool clientClosesFirst;
+  bool detached;  // the relay owns the connections and nobody waits for it
 };
 
 class RelayCloseOrder : public ::testing::TestWithParam<CloseOrderCase> {};
@@ -83,7 +84,11 @@ TEST_P(RelayCloseOrder, FirstEndClosesTheOtherSideAndReportsBothCounts) {
   std::string requestSeen, answerSeen, otherSideSaw;
 
   CoroutineRunner runner(io);
-  runner.Spawn(ioBind(pair.upstream, pair.client, Record(traffic), true));
+  if (GetParam().detached) {
+    ioBindDetached(std::move(pair.upstream), std::move(pair.client), Record(traffic), true);
+  } else {
+    runner.Spawn(ioBind(pair.upstream, pair.client, Record(traffic), true));
+  }
   runner.Spawn([&]() -> asio::awaitable<void> {
     (void)co_await pair.clientPeer.WriteAll(net::Octets("GET /item"));
     requestSeen = co_await ReadText(pair.upstreamPeer, 9);
@@ -106,13 +111,17 @@ TEST_P(RelayCloseOrder, FirstEndClosesTheOtherSideAndReportsBothCounts) {
   EXPECT_EQ(traffic.err, "EOF");
   EXPECT_EQ(traffic.readFlow, 9);
   EXPECT_EQ(traffic.writeFlow, 6);
-  EXPECT_FALSE(pair.client.IsOpen());
-  EXPECT_FALSE(pair.upstream.IsOpen());
+  if (!GetParam().detached) {
+    EXPECT_FALSE(pair.client.IsOpen());
+    EXPECT_FALSE(pair.upstream.IsOpen());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelayCloseOrder,
-                         ::testing::Values(CloseOrderCase{"client_closes_first", true},
-                                           CloseOrderCase{"upstream_closes_first", false}),
+                         ::testing::Values(CloseOrderCase{"client_closes_first", true, false},
+                                           CloseOrderCase{"upstream_closes_first", false, false},
+                                           CloseOrderCase{"detached_client_closes_first", true, true},
+                                           CloseOrderCase{"detached_upstream_closes_first", false, true}),
                          [](const auto& test) { return test.param.name; });
 
 TEST(Relay, BodyLargerThanOneBufferArrivesIntact) {

@@ -1,105 +1,114 @@
 #include "tunnel/io/relay.h"
 
-#include <asio/experimental/awaitable_operators.hpp>
-#include <asio/post.hpp>
-#include <asio/this_coro.hpp>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/dispatch.hpp>
 #include <asio/use_awaitable.hpp>
-#include <exception>
-#include <optional>
+#include <utility>
 
-#include "tunnel/io/close_conn.h"
-#include "tunnel/io/copy_step.h"
-#include "util/net/io_error.h"
+#include "tunnel/io/copy_direction.h"
+#include "tunnel/io/relay_pair.h"
 
 namespace qor::io {
 
 namespace {
 
-// The first direction to end decides the relay's outcome and, with closeBoth, ends the other.
-struct RelayEnd {
-  net::Conn& upstream;
-  net::Conn& client;
-  bool closeBoth;
-  std::optional<Error> first;
+// Hands a waiting coroutine its result on the coroutine's own executor. Called when the relay
+// state is already gone, as the last thing the relay does.
+template <class Handler, class... Values>
+void Complete(Handler handler, const asio::any_io_executor& ioExecutor, Values... values) {
+  const auto executor = asio::get_associated_executor(handler, ioExecutor);
+  asio::dispatch(executor, [handler = std::move(handler), ... values = std::move(values)]() mutable {
+    std::move(handler)(std::move(values)...);
+  });
+}
 
-  void DirectionEnded(Error err) {
-    if (first) return;
-    first = std::move(err);
-    if (closeBoth) {
-      CloseConn(&client);
-      CloseConn(&upstream);
-    }
+template <class Handler>
+class AwaitedCopy {
+ public:
+  AwaitedCopy(net::Conn& destination, net::Conn& source, std::atomic<std::int64_t>* progress, PipePool& pipes,
+              Handler handler)
+      : executor_(source.Socket().get_executor()),
+        handler_(std::move(handler)),
+        direction_(destination, source, progress, pipes, &AwaitedCopy::Ended, this) {}
+
+  void Start() { direction_.Start(); }
+
+ private:
+  static void Ended(void* self, CopyDirection& direction) {
+    auto* copy = static_cast<AwaitedCopy*>(self);
+    CopyResult result = direction.Result();
+    Handler handler = std::move(copy->handler_);
+    const asio::any_io_executor executor = copy->executor_;
+    delete copy;
+    Complete(std::move(handler), executor, std::move(result));
   }
+
+  const asio::any_io_executor executor_;
+  Handler handler_;
+  CopyDirection direction_;
 };
 
-// splice(2) needs the socket itself non-blocking. Asio has made it so after the socket's first
-// asynchronous operation; this only covers a socket that had none.
-void UseNonBlocking(net::Conn& conn) {
-  if (conn.IsOpen() && !conn.Socket().native_non_blocking()) {
-    std::error_code ignored;
-    conn.Socket().native_non_blocking(true, ignored);
-  }
-}
+template <class Handler>
+class AwaitedPair final : public RelayPair {
+ public:
+  AwaitedPair(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth, Handler handler)
+      : RelayPair(upstream, client, std::move(callback), closeBoth, PipePool::Shared()),
+        executor_(client.Socket().get_executor()),
+        handler_(std::move(handler)) {}
 
-asio::awaitable<void> copyDirection(net::Conn& destination, net::Conn& source,
-                                    std::atomic<std::int64_t>& flow, RelayEnd& end) {
-  CopyResult result = co_await ioCopy(destination, source, &flow);
-  end.DirectionEnded(std::move(result.err));
-}
+ private:
+  void Finished() noexcept override {
+    Handler handler = std::move(handler_);
+    const asio::any_io_executor executor = executor_;
+    delete this;
+    Complete(std::move(handler), executor);
+  }
+
+  const asio::any_io_executor executor_;
+  Handler handler_;
+};
+
+// Holds the connections of a detached relay; a base so that they exist before the pair that
+// refers to them.
+struct OwnedConns {
+  net::Conn upstream;
+  net::Conn client;
+};
+
+class DetachedPair final : private OwnedConns, public RelayPair {
+ public:
+  DetachedPair(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth)
+      : OwnedConns{std::move(upstream), std::move(client)},
+        RelayPair(OwnedConns::upstream, OwnedConns::client, std::move(callback), closeBoth, PipePool::Shared()) {}
+
+ private:
+  void Finished() noexcept override { delete this; }
+};
 
 }  // namespace
 
 asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
                                    std::atomic<std::int64_t>* progress, PipePool& pipes) {
-  CopyResult result;
-  try {
-    bool splice = true;
-    for (;;) {
-      StepEnd end;
-      {
-        std::optional<BorrowedPipe> pipe;
-        if (splice) pipe.emplace(pipes);
-        if (pipe && *pipe) {
-          UseNonBlocking(source);
-          UseNonBlocking(destination);
-          end = co_await SpliceStep(destination, source, *pipe, result, progress);
-        } else {
-          end = co_await BufferStep(destination, source, result, progress);
-        }
-      }
-      if (end == StepEnd::Ended) break;
-      if (end == StepEnd::Unsupported) {
-        splice = false;
-      } else if (end == StepEnd::Yield) {
-        co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
-      } else if (const std::error_code ec = co_await WaitReadable(source)) {
-        result.err = Error(net::ErrorText(ec));
-        break;
-      }
-    }
-  } catch (const std::exception& fault) {
-    result.err = Error(fault.what());
-  } catch (...) {
-    result.err = Error("unknown fault");
-  }
-  co_return result;
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(CopyResult)>(
+      [&destination, &source, progress, &pipes](auto handler) {
+        using Copy = AwaitedCopy<decltype(handler)>;
+        (new Copy(destination, source, progress, pipes, std::move(handler)))->Start();
+      },
+      asio::use_awaitable);
 }
 
 asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth) {
-  using namespace asio::experimental::awaitable_operators;
-  std::atomic<std::int64_t> readFlow{0};
-  std::atomic<std::int64_t> writeFlow{0};
-  RelayEnd end{upstream, client, closeBoth, std::nullopt};
-  Error outcome;
-  try {
-    co_await (copyDirection(upstream, client, readFlow, end) && copyDirection(client, upstream, writeFlow, end));
-    outcome = end.first.value_or(Error());
-  } catch (const std::exception& fault) {
-    outcome = Error(fault.what());
-  } catch (...) {
-    outcome = Error("unknown fault");
-  }
-  if (callback) callback(outcome, readFlow.load(), writeFlow.load());
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
+      [&upstream, &client, callback = std::move(callback), closeBoth](auto handler) mutable {
+        using Pair = AwaitedPair<decltype(handler)>;
+        (new Pair(upstream, client, std::move(callback), closeBoth, std::move(handler)))->Start();
+      },
+      asio::use_awaitable);
+}
+
+void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth) {
+  (new DetachedPair(std::move(upstream), std::move(client), std::move(callback), closeBoth))->Start();
 }
 
 }  // namespace qor::io

@@ -2,7 +2,9 @@
 // The relay between a client connection and its upstream connection: two symmetric copies; the
 // first to end ends the pair. There is no half-close. Each copy moves octets kernel-side through
 // a pooled pipe (splice) and falls back to a pooled buffer where no pipe can serve; it borrows
-// either only once the source has data, so a quiet connection holds neither.
+// either only once the source has data, so a quiet connection holds neither. The copies run as
+// readiness callbacks on the connections' executor (see copy_direction.h), so an idle relay costs
+// a small object and two pending waits.
 
 #include <asio/awaitable.hpp>
 #include <atomic>
@@ -38,5 +40,10 @@ using TrafficCallback = std::function<void(const Error& err, std::int64_t readFl
 // callback (if any) with the first direction's error, or with a fault raised in the relay. Both
 // connections must belong to the executor this runs on.
 asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth);
+
+// The same relay without a waiting caller: it takes both connections, returns at once and ends by
+// itself, calling the callback last. A connection handler hands its pair over with this, so that
+// nothing of the handler stays in memory for the tunnel's life.
+void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth);
 
 }  // namespace qor::io
