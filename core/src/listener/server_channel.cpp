@@ -104,7 +104,9 @@ void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
     asio::steady_timer backoff(listener->get_executor());
     bool in_error_burst = false;
     for (;;) {
-      auto [ec, connection] = co_await listener->async_accept(IoPool::Shared().Next(), as_tuple_awaitable);
+      // A connection stays on its port's thread: handing it to another thread costs a wake-up
+      // per connection, and ports are already spread over the threads.
+      auto [ec, connection] = co_await listener->async_accept(as_tuple_awaitable);
       if (ec) {
         if (self->IsClosed() || !listener->is_open()) {
           self->on_accept_error_(Error(ec.message()));

@@ -19,7 +19,8 @@ class IoPool {
   IoPool(const IoPool&) = delete;
   IoPool& operator=(const IoPool&) = delete;
 
-  // The contexts in turn, to spread connections over the threads.
+  // The contexts in turn, to spread listening ports (and with them their connections) over the
+  // threads.
   asio::io_context& Next();
 
   // The process-wide pool (one thread per core). Proxy ports and their connections run on it
