@@ -1,10 +1,7 @@
 #include "tunnel/dial_tcp.h"
 
-#include <asio/connect.hpp>
 #include <asio/experimental/as_tuple.hpp>
-#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <charconv>
 #include <cstdint>
@@ -31,18 +28,26 @@ std::optional<tcp::endpoint> LiteralEndpoint(const HostPort& target) {
   return tcp::endpoint(address, port);
 }
 
-asio::awaitable<std::error_code> ResolveAndConnect(tcp::socket& socket, const HostPort& target) {
-  // The resolver runs on a thread of its own; a literal needs no lookup and no thread hand-off.
-  if (const std::optional<tcp::endpoint> literal = LiteralEndpoint(target)) {
-    auto [connectError] = co_await socket.async_connect(*literal, kAwaitTuple);
-    co_return connectError;
+// Tries each address a name resolves to in turn, as a dialer does for hosts with several.
+asio::awaitable<std::error_code> ConnectToAny(net::Conn& conn, const tcp::resolver::results_type& endpoints) {
+  std::error_code ec = asio::error::not_found;  // what an empty list gives
+  for (const auto& entry : endpoints) {
+    // The socket alone is closed: the connection's deadline still bounds the next attempt.
+    std::error_code ignored;
+    conn.Socket().close(ignored);
+    ec = co_await conn.Connect(entry.endpoint());
+    if (!ec || ec == asio::error::timed_out) break;
   }
-  tcp::resolver resolver(socket.get_executor());
+  co_return ec;
+}
+
+asio::awaitable<std::error_code> ResolveAndConnect(net::Conn& conn, const HostPort& target) {
+  // A literal needs no lookup and no hand-off to the resolver's thread.
+  if (const std::optional<tcp::endpoint> literal = LiteralEndpoint(target)) co_return co_await conn.Connect(*literal);
+  tcp::resolver resolver(conn.Socket().get_executor());
   auto [resolveError, endpoints] = co_await resolver.async_resolve(target.host, target.port, kAwaitTuple);
   if (resolveError) co_return resolveError;
-  auto [connectError, endpoint] = co_await asio::async_connect(socket, endpoints, kAwaitTuple);
-  (void)endpoint;
-  co_return connectError;
+  co_return co_await ConnectToAny(conn, endpoints);
 }
 
 }  // namespace
@@ -50,18 +55,17 @@ asio::awaitable<std::error_code> ResolveAndConnect(tcp::socket& socket, const Ho
 asio::awaitable<Result<std::unique_ptr<net::Conn>>> DialTcp(asio::any_io_executor executor,
                                                             std::string_view address,
                                                             net::Clock::duration timeout) {
-  using namespace asio::experimental::awaitable_operators;
   using Dialed = Result<std::unique_ptr<net::Conn>>;
   const Result<HostPort> target = SplitHostPort(address);
   if (target.err) co_return Dialed{nullptr, target.err};
 
-  tcp::socket socket(executor);
-  asio::steady_timer timer(executor);
-  timer.expires_after(timeout);
-  const auto outcome = co_await (ResolveAndConnect(socket, target.value) || timer.async_wait(kAwaitTuple));
-  if (outcome.index() == 1) co_return Dialed{nullptr, Error(net::ErrorText(asio::error::timed_out))};
-  if (const std::error_code ec = std::get<0>(outcome)) co_return Dialed{nullptr, Error(net::ErrorText(ec))};
-  co_return Dialed{std::make_unique<net::Conn>(std::move(socket)), {}};
+  auto conn = std::make_unique<net::Conn>(tcp::socket(executor));
+  conn->SetWriteDeadline(net::Clock::now() + timeout);
+  if (const std::error_code ec = co_await ResolveAndConnect(*conn, target.value)) {
+    co_return Dialed{nullptr, Error(net::ErrorText(ec))};
+  }
+  conn->SetWriteDeadline(net::kNoDeadline);
+  co_return Dialed{std::move(conn), {}};
 }
 
 }  // namespace qor::CommonTcp

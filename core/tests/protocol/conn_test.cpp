@@ -5,6 +5,9 @@
 #include <asio/detached.hpp>
 #include <asio/error.hpp>
 #include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "loopback_fixture.h"
 #include "util/net/io_error.h"
@@ -162,6 +165,142 @@ TEST(ConnTest, Ipv6AddressesAreBracketed) {
   }
   const auto peerPort = std::to_string(pair->peer.local_endpoint().port());
   EXPECT_EQ(pair->local->RemoteAddress(), "[::1]:" + peerPort);
+}
+
+// Connections on one context, each with a silent peer: conns[i] is the side under test.
+struct Connections {
+  explicit Connections(std::size_t count) {
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+    for (std::size_t i = 0; i < count; ++i) {
+      peers.emplace_back(io).connect(acceptor.local_endpoint());
+      conns.push_back(std::make_unique<net::Conn>(acceptor.accept()));
+    }
+    reads.resize(count);
+  }
+
+  // Reads once from conns[i] in the background; the outcome lands in reads[i], then `then` runs.
+  void SpawnRead(std::size_t i, std::function<void()> then = {}) {
+    ++readsRunning;
+    asio::co_spawn(io, [this, i, then = std::move(then)]() -> asio::awaitable<void> {
+      std::array<std::uint8_t, 8> buffer;
+      reads[i] = co_await conns[i]->ReadSome(buffer);
+      --readsRunning;
+      if (then) then();
+    }, asio::detached);
+  }
+
+  // Runs until the reads spawned have ended, or a time limit passes: deadlines still set keep the
+  // context busy with ticks.
+  void RunReads() {
+    const auto limit = net::Clock::now() + 5s;
+    while (readsRunning > 0 && net::Clock::now() < limit) io.run_one_for(100ms);
+  }
+
+  asio::io_context io;
+  std::vector<asio::ip::tcp::socket> peers;
+  std::vector<std::unique_ptr<net::Conn>> conns;
+  std::vector<std::optional<net::ReadResult>> reads;
+  int readsRunning = 0;
+};
+
+TEST(ConnDeadlineWatchTest, APassedDeadlineEndsOnlyItsOwnConnection) {
+  Connections set(4);
+  const auto now = net::Clock::now();
+  set.conns[1]->SetReadDeadline(now + 10s);
+  set.conns[2]->SetReadDeadline(now + 50ms);
+  set.conns[3]->SetDeadline(now + 10s);
+  for (std::size_t i : {0, 1, 3}) set.SpawnRead(i);
+  // Once the short deadline has ended its read, every other peer sends and the rest read that.
+  set.SpawnRead(2, [&] {
+    for (std::size_t i : {0, 1, 3}) set.peers[i].send(asio::buffer("x", 1));
+  });
+  set.RunReads();
+  for (std::size_t i = 0; i < set.conns.size(); ++i) {
+    ASSERT_TRUE(set.reads[i]) << "connection " << i << " never finished its read";
+    if (i == 2) {
+      EXPECT_EQ(set.reads[i]->ec, asio::error::timed_out);
+    } else {
+      EXPECT_FALSE(set.reads[i]->ec) << "connection " << i << ": " << set.reads[i]->ec.message();
+      EXPECT_EQ(set.reads[i]->n, 1u);
+    }
+  }
+}
+
+TEST(ConnDeadlineWatchTest, ADestroyedConnectionIsForgottenByTheWatch) {
+  Connections set(2);
+  // Passes while the watch still ticks for the other connection's later deadline.
+  set.conns[0]->SetReadDeadline(net::Clock::now() + 30ms);
+  set.conns[0].reset();
+  set.conns[1]->SetReadDeadline(net::Clock::now() + 200ms);
+  set.SpawnRead(1);
+  set.RunReads();
+  ASSERT_TRUE(set.reads[1]);
+  EXPECT_EQ(set.reads[1]->ec, asio::error::timed_out);
+}
+
+TEST(ConnDeadlineWatchTest, AMovedConnectionTakesItsDeadlineAlong) {
+  Connections set(1);
+  set.conns[0]->SetReadDeadline(net::Clock::now() + 100ms);
+  auto moved = std::make_unique<net::Conn>(std::move(*set.conns[0]));
+  set.conns[0] = std::move(moved);  // the moved-from connection is freed here
+  set.SpawnRead(0);
+  set.RunReads();
+  ASSERT_TRUE(set.reads[0]);
+  EXPECT_EQ(set.reads[0]->ec, asio::error::timed_out);
+}
+
+TEST(ConnConnectTest, ConnectsAndReachesThePeer) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+  net::Conn conn(asio::ip::tcp::socket{io});
+  std::optional<std::error_code> connected;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+    conn.SetWriteDeadline(net::Clock::now() + 5s);
+    connected = co_await conn.Connect(acceptor.local_endpoint());
+    conn.SetWriteDeadline(net::kNoDeadline);
+  }, asio::detached);
+  io.run_for(5s);
+  ASSERT_TRUE(connected);
+  EXPECT_FALSE(*connected) << connected->message();
+  asio::ip::tcp::socket accepted = acceptor.accept();
+  EXPECT_EQ(conn.RemoteAddress(), "127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()));
+  EXPECT_EQ(conn.LocalAddress(), "127.0.0.1:" + std::to_string(accepted.remote_endpoint().port()));
+}
+
+TEST(ConnConnectTest, APortNobodyListensOnRefuses) {
+  asio::io_context io;
+  // Bound but not listening: the port stays ours and answers with a reset.
+  asio::ip::tcp::socket bound(io, {asio::ip::address_v4::loopback(), 0});
+  net::Conn conn(asio::ip::tcp::socket{io});
+  std::optional<std::error_code> connected;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+    connected = co_await conn.Connect(bound.local_endpoint());
+  }, asio::detached);
+  io.run_for(5s);
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(*connected, asio::error::connection_refused);
+}
+
+TEST(ConnConnectTest, AConnectThatHangsPastItsDeadlineTimesOut) {
+  asio::io_context io;
+  // A listener that never accepts drops new handshakes once its queue is full, so a connect to it
+  // hangs; the attempts before that fill the queue.
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+  acceptor.listen(0);
+  std::vector<std::unique_ptr<net::Conn>> conns;
+  std::optional<std::error_code> hung;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+    for (int attempt = 0; attempt < 16 && !hung; ++attempt) {
+      auto& conn = conns.emplace_back(std::make_unique<net::Conn>(asio::ip::tcp::socket{io}));
+      conn->SetWriteDeadline(net::Clock::now() + 200ms);
+      const std::error_code ec = co_await conn->Connect(acceptor.local_endpoint());
+      if (ec) hung = ec;
+    }
+  }, asio::detached);
+  io.run_for(10s);
+  if (!hung) GTEST_SKIP() << "this system accepted every handshake";
+  EXPECT_EQ(*hung, asio::error::timed_out);
+  EXPECT_EQ(net::ErrorText(*hung), "i/o timeout");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace qor::io {
 
 void CloseConn(net::Conn* conn) noexcept {
-  // A closed connection has nothing left to wait on; arming its timers again would only cost.
+  // A closed connection has nothing left to wait on; setting its deadlines again would only cost.
   if (conn == nullptr || !conn->IsOpen()) return;
   try {
     conn->SetDeadline(net::Clock::now() + std::chrono::milliseconds(1));
