@@ -81,7 +81,11 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
         previous = c;
       }
     }
-    if (!co_await appendExactly(conn, head, taken)) co_return head;
+    // A SOCKS5 greeting's remainder is usually in the window already: take it with the version
+    // octet, which saves the second read.
+    const bool greetingSeen = end == HeadEnd::Socks && peeked.n > taken;
+    const std::size_t take = greetingSeen ? taken + std::min(kSocksGreetingReadSize, peeked.n - taken) : taken;
+    if (!co_await appendExactly(conn, head, take)) co_return head;
     switch (end) {
       case HeadEnd::None:
         continue;
@@ -89,6 +93,10 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
         if (mode == HeadMode::FirstLine) head.octets.pop_back();  // the line feed is not kept
         co_return head;
       case HeadEnd::Socks:
+        if (greetingSeen) {
+          head.isHTTP = false;
+          co_return head;
+        }
         co_return co_await readSocksGreeting(conn, std::move(head));
       case HeadEnd::TlsRecord:
         co_return co_await readTlsRecord(conn, std::move(head));
