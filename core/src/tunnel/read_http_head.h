@@ -19,7 +19,7 @@ enum class HeadMode {
 
 // A head that grows past this is cut off; what follows is relayed like the rest of the stream.
 inline constexpr std::size_t kMaxHeadSize = 64 * 1024;
-// The one read that follows a SOCKS5 version octet.
+// The most a SOCKS5 greeting takes after its version octet.
 inline constexpr std::size_t kSocksGreetingReadSize = 300;
 
 struct Head {
@@ -31,7 +31,8 @@ struct Head {
 // Reads under the connection's read deadline (the caller sets it):
 //  - 0x16 first (a TLS handshake record): the record's header and body, up to the SNI reader's
 //    look-ahead window, as an HTTP head, so that a bare ClientHello reaches the SNI path;
-//  - 0x05 anywhere: SOCKS5; one more read of up to 300 octets completes the greeting;
+//  - 0x05 anywhere: SOCKS5; up to 300 octets after it complete the greeting, taken at once when
+//    they have arrived with it, else by one more read;
 //  - otherwise an HTTP head, up to the end the mode asks for.
 asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode);
 
