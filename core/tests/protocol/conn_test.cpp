@@ -249,17 +249,25 @@ TEST(ConnDeadlineWatchTest, AMovedConnectionTakesItsDeadlineAlong) {
   EXPECT_EQ(set.reads[0]->ec, asio::error::timed_out);
 }
 
+// Connects conn to `to` within `within` and runs io until that has ended; none if it never did.
+std::optional<std::error_code> RunConnect(asio::io_context& io, net::Conn& conn, const asio::ip::tcp::endpoint& to,
+                                          net::Clock::duration within) {
+  std::optional<std::error_code> outcome;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+    conn.SetWriteDeadline(net::Clock::now() + within);
+    outcome = co_await conn.Connect(to);
+    conn.SetWriteDeadline(net::kNoDeadline);
+  }, asio::detached);
+  io.restart();
+  io.run_for(10s);
+  return outcome;
+}
+
 TEST(ConnConnectTest, ConnectsAndReachesThePeer) {
   asio::io_context io;
   asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
   net::Conn conn(asio::ip::tcp::socket{io});
-  std::optional<std::error_code> connected;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    conn.SetWriteDeadline(net::Clock::now() + 5s);
-    connected = co_await conn.Connect(acceptor.local_endpoint());
-    conn.SetWriteDeadline(net::kNoDeadline);
-  }, asio::detached);
-  io.run_for(5s);
+  const std::optional<std::error_code> connected = RunConnect(io, conn, acceptor.local_endpoint(), 5s);
   ASSERT_TRUE(connected);
   EXPECT_FALSE(*connected) << connected->message();
   asio::ip::tcp::socket accepted = acceptor.accept();
@@ -272,11 +280,7 @@ TEST(ConnConnectTest, APortNobodyListensOnRefuses) {
   // Bound but not listening: the port stays ours and answers with a reset.
   asio::ip::tcp::socket bound(io, {asio::ip::address_v4::loopback(), 0});
   net::Conn conn(asio::ip::tcp::socket{io});
-  std::optional<std::error_code> connected;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    connected = co_await conn.Connect(bound.local_endpoint());
-  }, asio::detached);
-  io.run_for(5s);
+  const std::optional<std::error_code> connected = RunConnect(io, conn, bound.local_endpoint(), 5s);
   ASSERT_TRUE(connected);
   EXPECT_EQ(*connected, asio::error::connection_refused);
 }
@@ -284,20 +288,17 @@ TEST(ConnConnectTest, APortNobodyListensOnRefuses) {
 TEST(ConnConnectTest, AConnectThatHangsPastItsDeadlineTimesOut) {
   asio::io_context io;
   // A listener that never accepts drops new handshakes once its queue is full, so a connect to it
-  // hangs; the attempts before that fill the queue.
+  // hangs; the attempts before that fill the queue and stay open.
   asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
   acceptor.listen(0);
   std::vector<std::unique_ptr<net::Conn>> conns;
   std::optional<std::error_code> hung;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    for (int attempt = 0; attempt < 16 && !hung; ++attempt) {
-      auto& conn = conns.emplace_back(std::make_unique<net::Conn>(asio::ip::tcp::socket{io}));
-      conn->SetWriteDeadline(net::Clock::now() + 200ms);
-      const std::error_code ec = co_await conn->Connect(acceptor.local_endpoint());
-      if (ec) hung = ec;
-    }
-  }, asio::detached);
-  io.run_for(10s);
+  for (int attempt = 0; attempt < 16 && !hung; ++attempt) {
+    auto& conn = conns.emplace_back(std::make_unique<net::Conn>(asio::ip::tcp::socket{io}));
+    const std::optional<std::error_code> outcome = RunConnect(io, *conn, acceptor.local_endpoint(), 200ms);
+    ASSERT_TRUE(outcome) << "attempt " << attempt << " never ended";
+    if (*outcome) hung = *outcome;
+  }
   if (!hung) GTEST_SKIP() << "this system accepted every handshake";
   EXPECT_EQ(*hung, asio::error::timed_out);
   EXPECT_EQ(net::ErrorText(*hung), "i/o timeout");
