@@ -4,8 +4,9 @@
 // A deadline is an absolute time after which reads (or writes) fail with a timeout instead of
 // waiting; the zero time point (kNoDeadline) clears it. A deadline also ends an operation that is
 // already waiting when it passes, and moving a deadline while an operation waits takes effect at
-// once, up to one DeadlineWatch period late. A deadline set or moved costs no system call, and
-// reads and writes without deadlines cost nothing beyond the socket operation itself.
+// once, up to one DeadlineWatch period late. Setting or moving a deadline costs no system call
+// while the context's watch ticks, and reads and writes without deadlines cost nothing beyond the
+// socket operation itself.
 //
 // A Conn belongs to one connection task: use it from the thread (or strand) of its socket's
 // executor only. Only one read and one write may be outstanding at a time, and a Conn is moved only
