@@ -49,8 +49,10 @@ void DeadlineWatch::Transfer(Entry& from, Entry& to) noexcept {
 void DeadlineWatch::shutdown() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
-  // The context is going away: the pending tick is destroyed uncalled, and the connections that
-  // are destroyed with it unlink themselves.
+  // The timer's own service came after this one and is destroyed before it: the timer must go
+  // while every service still stands. The pending tick is then dropped uncalled, and the
+  // connections destroyed with the context unlink themselves.
+  timer_.reset();
 }
 
 void DeadlineWatch::LinkLocked(Entry& entry) {
