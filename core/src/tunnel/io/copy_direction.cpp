@@ -18,6 +18,8 @@ namespace {
 
 // A pipe's default capacity: one fill never blocks on the pipe.
 constexpr std::size_t kPipeChunk = 64 * 1024;
+// A fill at least this large is taken as part of a stream: the next fill is tried at once.
+constexpr std::size_t kStreamingFill = 4096;
 // Octets one burst moves at most before the direction lets other connections have a turn.
 constexpr std::size_t kBurstBudget = 512 * 1024;
 constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
@@ -93,6 +95,10 @@ CopyDirection::Next CopyDirection::Deliver() {
 }
 
 CopyDirection::Next CopyDirection::Fill() {
+  // A burst's first octets go through a buffer: most bursts (requests, answers, handshakes) fit
+  // in one, and a copy of a few hundred octets costs less than a splice in and out. A burst that
+  // fills the buffer is a stream, and the rest of it is spliced.
+  if (burst_ == 0) return FillBuffer();
   if (splice_ && !pipe_) {
     pipe_.emplace(pipes_);
     if (!*pipe_) pipe_.reset();  // none to lend now: this burst goes through a buffer
@@ -115,9 +121,10 @@ CopyDirection::Next CopyDirection::FillPipe() {
   }
   pipe_->pending += static_cast<std::size_t>(in);
   burst_ += static_cast<std::size_t>(in);
-  // A short fill took all the socket had: asking again before the next readiness event would
-  // only cost a call that fails.
-  sourceDrained_ = static_cast<std::size_t>(in) < kPipeChunk;
+  // A small fill took all the socket had, as a request or an answer does: asking again before
+  // the next readiness event would only cost a call that fails. A larger one is a stream still
+  // arriving, which the next fill usually finds without a round through epoll.
+  sourceDrained_ = static_cast<std::size_t>(in) < kStreamingFill;
   return Next::Continue;
 }
 

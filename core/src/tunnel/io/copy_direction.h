@@ -1,9 +1,10 @@
 #pragma once
 // One direction of a relay, source → destination, run as a chain of readiness callbacks on the
 // connections' executor rather than as a coroutine: between bursts it is a few words of state
-// and one pending wait. Each burst moves what the source has ready, socket → pooled pipe →
-// socket with splice(2), or through a LeakyBuf buffer where no pipe can serve; it borrows a pipe
-// or buffer only while octets are in flight, so a quiet connection holds neither.
+// and one pending wait. Each burst moves what the source has ready: its first octets through a
+// LeakyBuf buffer, and when that fills, the rest socket → pooled pipe → socket with splice(2)
+// (through buffers again where no pipe can serve). A pipe or buffer is borrowed only while
+// octets are in flight, so a quiet connection holds neither.
 
 #include <atomic>
 #include <cstddef>

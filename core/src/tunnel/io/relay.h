@@ -1,8 +1,9 @@
 #pragma once
 // The relay between a client connection and its upstream connection: two symmetric copies; the
-// first to end ends the pair. There is no half-close. Each copy moves octets kernel-side through
-// a pooled pipe (splice) and falls back to a pooled buffer where no pipe can serve; it borrows
-// either only once the source has data, so a quiet connection holds neither. The copies run as
+// first to end ends the pair. There is no half-close. Each copy moves a short burst through a
+// pooled buffer and a longer one kernel-side through a pooled pipe (splice), falling back to
+// buffers where no pipe can serve; it borrows either only once the source has data, so a quiet
+// connection holds neither. The copies run as
 // readiness callbacks on the connections' executor (see copy_direction.h), so an idle relay costs
 // a small object and two pending waits.
 
@@ -22,9 +23,9 @@ struct CopyResult {
   std::int64_t copied = 0;
 };
 
-// Copies from source to destination until a read or a write fails: through a pipe from `pipes`
-// while it lends one, else through a buffer borrowed from LeakyBuf::Shared() (one write per
-// read). progress, when given, is raised after every write. A fault during the copy ends it and
+// Copies from source to destination until a read or a write fails: a burst's first octets
+// through a buffer borrowed from LeakyBuf::Shared() (each read written out before the next), the
+// rest of a longer burst through a pipe from `pipes` while it lends one, else buffers again. progress, when given, is raised after every write. A fault during the copy ends it and
 // comes back as the error. The copy does not use the connections' deadlines: closing either
 // connection ends it.
 asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
