@@ -35,7 +35,8 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
 
 Conn::Conn(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
 
-Conn::Conn(Conn&& other) noexcept : socket_(std::move(other.socket_)), watch_(other.watch_) {
+Conn::Conn(Conn&& other) noexcept
+    : socket_(std::move(other.socket_)), remote_(other.remote_), watch_(other.watch_) {
   if (watch_ == nullptr) return;
   watch_->Transfer(other.read_, read_);
   watch_->Transfer(other.write_, write_);
@@ -113,9 +114,13 @@ void Conn::Close() {
 }
 
 std::string Conn::RemoteAddress() const {
-  std::error_code ec;
-  const auto endpoint = socket_.remote_endpoint(ec);
-  return ec ? std::string() : EndpointText(endpoint);
+  if (!remote_) {
+    std::error_code ec;
+    const auto endpoint = socket_.remote_endpoint(ec);
+    if (ec) return std::string();
+    remote_ = endpoint;
+  }
+  return EndpointText(*remote_);
 }
 
 std::string Conn::LocalAddress() const {

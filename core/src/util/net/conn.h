@@ -16,6 +16,7 @@
 #include <asio/ip/tcp.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ class Conn {
   bool IsOpen() const { return socket_.is_open(); }
 
   // "ip:port", "[ipv6]:port" (IPv4-mapped IPv6 addresses shown as IPv4); empty when unknown.
+  // The remote address is asked of the system once and then remembered: a connection's peer does
+  // not change, and several codecs ask for it.
   std::string RemoteAddress() const;
   std::string LocalAddress() const;
 
@@ -76,6 +79,7 @@ class Conn {
   void SetSideDeadline(Side& side, TimePoint at);
 
   asio::ip::tcp::socket socket_;
+  mutable std::optional<asio::ip::tcp::endpoint> remote_;
   DeadlineWatch* watch_ = nullptr;  // found when the first deadline is set
   Side read_;
   Side write_;
