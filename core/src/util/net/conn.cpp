@@ -1,12 +1,14 @@
 #include "util/net/conn.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <cerrno>
-#include <sys/socket.h>
 
 #include "util/net_address.h"
 
@@ -29,6 +31,12 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
     address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
   }
   return JoinHostPort(address.to_string(), endpoint.port());
+}
+
+// Whether a non-blocking connect has succeeded or failed, without waiting.
+bool ConnectEnded(int fd) {
+  pollfd look{fd, POLLOUT, 0};
+  return ::poll(&look, 1, 0) == 1 && (look.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace
@@ -93,14 +101,17 @@ asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& en
   if (!socket_.is_open()) socket_.open(endpoint.protocol(), ec);
   if (!ec) socket_.native_non_blocking(true, ec);
   if (ec) co_return ec;
-  // Asio's own connect polls the socket once more before asking for the outcome; the wait for
-  // writability already says the attempt has ended.
+  // Asio's own connect always goes through the event loop and then polls once more. With a near
+  // peer (loopback, the LAN) the handshake has usually ended by the time connect returns: one look
+  // settles it, and only an attempt still under way waits for writability.
   const int fd = socket_.native_handle();
   if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) co_return std::error_code();
   if (errno != EINPROGRESS && errno != EINTR) co_return LastSystemError();
-  auto [waitError] = co_await socket_.async_wait(asio::socket_base::wait_write,
-                                                 asio::bind_cancellation_slot(write_.Slot(), kAwaitTuple));
-  if (waitError) co_return TimeoutOr(write_, waitError);
+  if (!ConnectEnded(fd)) {
+    auto [waitError] = co_await socket_.async_wait(asio::socket_base::wait_write,
+                                                   asio::bind_cancellation_slot(write_.Slot(), kAwaitTuple));
+    if (waitError) co_return TimeoutOr(write_, waitError);
+  }
   int connectError = 0;
   socklen_t length = sizeof connectError;
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length) != 0) co_return LastSystemError();
