@@ -23,18 +23,18 @@ constexpr std::string_view kInternalError = "服务器内部错误";
 constexpr std::string_view kConnectToProxyError = "connect to proxy error";
 
 std::string HostOf(const std::string& address) { return SplitHostPort(address).value.host; }
-std::string PortOf(const std::string& address) { return SplitHostPort(address).value.port; }
 
 void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { LOG_DEBUG(readFlow + writeFlow); }
 
 }  // namespace
 
-asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::Proxy::ItemConfig item) {
+asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::Proxy::ItemConfig item,
+                                             std::string localPort) {
   net::Conn client(std::move(socket));
   std::unique_ptr<net::Conn> upstream;
   std::optional<std::string> fault;
   try {
-    upstream = co_await openTunnel(client, item);
+    upstream = co_await openTunnel(client, item, localPort);
   } catch (const std::exception& e) {
     fault = e.what();
   } catch (...) {
@@ -51,7 +51,8 @@ asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::
   if (fault) LOG_ERROR("handleTunneling fault:", *fault);
 }
 
-asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item) {
+asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
+                                                              const std::string& localPort) {
   client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
   const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
   client.SetReadDeadline(net::kNoDeadline);
@@ -60,7 +61,6 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   if (head.err && head.octets.size() < 2) co_return nullptr;
 
   const std::string remoteHost = HostOf(client.RemoteAddress());
-  const std::string localPort = PortOf(client.LocalAddress());
   httputil::Request request;
   inteface::Auth credentials;
   if (head.isHTTP) {

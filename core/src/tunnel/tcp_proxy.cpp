@@ -42,9 +42,9 @@ bool Proxy::IsReplayHttps() const {
   return isReplayHttps_;
 }
 
-qor::Proxy::ConnectionHandler Proxy::TunnelingHandler() {
-  return [this](asio::ip::tcp::socket client, ItemConfig item) {
-    return handleTunneling(std::move(client), std::move(item));
+qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port) {
+  return [this, localPort = std::to_string(port)](asio::ip::tcp::socket client, ItemConfig item) {
+    return handleTunneling(std::move(client), std::move(item), localPort);
   };
 }
 
@@ -57,7 +57,7 @@ AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
       continue;
     }
     const std::string address = "0.0.0.0:" + std::to_string(port);
-    if (manager_.NewListeningServer(index, address, item, TunnelingHandler())) {
+    if (manager_.NewListeningServer(index, address, item, TunnelingHandler(port))) {
       failed.push_back(port);
     } else {
       if (!item.OpenPorts) item.OpenPorts.emplace();
@@ -77,7 +77,7 @@ Error Proxy::ChangeProxy(const ItemConfig& item) {
       channel->SetItemConfig(item);
       continue;
     }
-    (void)manager_.NewListeningServer(item.Index, "127.0.0.1:" + std::to_string(port), item, TunnelingHandler());
+    (void)manager_.NewListeningServer(item.Index, "127.0.0.1:" + std::to_string(port), item, TunnelingHandler(port));
     state.UsedPorts().Add(port);
   }
   return {};

@@ -38,9 +38,10 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   // given: an empty one would fall back to the account's and bypass the address check.
   bool ValidationUserFlowByUserPass(std::string_view user, std::string_view password) override;
 
-  // Serves one client connection from its first octet until it hands the connection and its
-  // upstream to the relay (which then runs on its own).
-  asio::awaitable<void> handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig item);
+  // Serves one client connection, accepted on localPort, from its first octet until it hands the
+  // connection and its upstream to the relay (which then runs on its own).
+  asio::awaitable<void> handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig item,
+                                        std::string localPort);
 
   // The upstream credentials of one connection from the client's address, the local port and the
   // proxy's settings; a SOCKS5 client's own user name and password take the account's place.
@@ -66,9 +67,11 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
     std::string serviceType;
   };
 
-  qor::Proxy::ConnectionHandler TunnelingHandler();
+  // The handler of one port, which knows its own number without asking the socket.
+  qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port);
   // The client's handshake and the upstream prepared for it; none when the connection ends here.
-  asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item);
+  asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
+                                                         const std::string& localPort);
   asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareHttpParent(const httputil::Request& request,
                                                                         net::Conn& client,
                                                                         const zone::Auth& auth,
