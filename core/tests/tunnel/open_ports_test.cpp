@@ -22,6 +22,9 @@ int FreePortRange(int count) {
     bool free = first + count <= 65535;
     for (int port = first + 1; free && port < first + count; ++port) {
       const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      // As the proxy's listeners do: a port whose old connections linger in TIME_WAIT is free.
+      const int reuse = 1;
+      ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
       sockaddr_in address{};
       address.sin_family = AF_INET;
       address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -187,18 +187,14 @@ CopyDirection::Next CopyDirection::FlushBuffer() {
 CopyDirection::Next CopyDirection::WaitReadable() {
   Release();  // nothing is in flight: a quiet direction holds neither pipe nor buffer
   burst_ = 0;
-  source_.Socket().async_wait(asio::socket_base::wait_read, [this](std::error_code ec) {
-    if (ec) {
-      Fail(ec);
-    } else {
-      Resume();
-    }
-  });
-  return Next::Pending;
+  return WaitFor(source_, asio::socket_base::wait_read);
 }
 
-CopyDirection::Next CopyDirection::WaitWritable() {
-  destination_.Socket().async_wait(asio::socket_base::wait_write, [this](std::error_code ec) {
+CopyDirection::Next CopyDirection::WaitWritable() { return WaitFor(destination_, asio::socket_base::wait_write); }
+
+// Goes on once conn is ready; a failed or cancelled wait (the pair was closed) ends the direction.
+CopyDirection::Next CopyDirection::WaitFor(net::Conn& conn, asio::socket_base::wait_type what) {
+  conn.Socket().async_wait(what, [this](std::error_code ec) {
     if (ec) {
       Fail(ec);
     } else {

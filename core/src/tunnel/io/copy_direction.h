@@ -50,6 +50,7 @@ class CopyDirection {
   Next EmptyRead(long n, int err);
   Next WaitReadable();
   Next WaitWritable();
+  Next WaitFor(net::Conn& conn, asio::socket_base::wait_type what);
   Next Yield();
   Next End(Error err);
   Next Fail(std::error_code ec);
