@@ -40,12 +40,11 @@ asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::
   } catch (...) {
     fault = "unknown fault";
   }
-  if (upstream && !fault) {
+  if (upstream) {  // only a handshake that ended normally gives one
     // The handshake's state ends here; the relay keeps only the two connections.
     io::ioBindDetached(std::move(*upstream), std::move(client), LogTraffic, true);
     co_return;
   }
-  if (upstream) io::CloseConn(upstream.get());
   if (fault) co_await httputil::HttpError(client, kInternalError, 500);
   io::CloseConn(&client);
   if (fault) LOG_ERROR("handleTunneling fault:", *fault);

@@ -13,10 +13,13 @@ namespace qor::io {
 
 namespace {
 
-// Hands a waiting coroutine its result on the coroutine's own executor. Called when the relay
-// state is already gone, as the last thing the relay does.
-template <class Handler, class... Values>
-void Complete(Handler handler, const asio::any_io_executor& ioExecutor, Values... values) {
+// Frees an awaited relay's state, then hands the waiting coroutine its values on the coroutine's
+// own executor: the coroutine may free the connections the state refers to, so this comes last.
+template <class Owner, class... Values>
+void DeleteThenComplete(Owner* owner, Values... values) {
+  auto handler = std::move(owner->handler_);
+  const asio::any_io_executor ioExecutor = owner->executor_;
+  delete owner;
   const auto executor = asio::get_associated_executor(handler, ioExecutor);
   asio::dispatch(executor, [handler = std::move(handler), ... values = std::move(values)]() mutable {
     std::move(handler)(std::move(values)...);
@@ -35,13 +38,11 @@ class AwaitedCopy {
   void Start() { direction_.Start(); }
 
  private:
+  template <class Owner, class... Values>
+  friend void DeleteThenComplete(Owner* owner, Values... values);
+
   static void Ended(void* self, CopyDirection& direction) {
-    auto* copy = static_cast<AwaitedCopy*>(self);
-    CopyResult result = direction.Result();
-    Handler handler = std::move(copy->handler_);
-    const asio::any_io_executor executor = copy->executor_;
-    delete copy;
-    Complete(std::move(handler), executor, std::move(result));
+    DeleteThenComplete(static_cast<AwaitedCopy*>(self), direction.Result());
   }
 
   const asio::any_io_executor executor_;
@@ -58,12 +59,10 @@ class AwaitedPair final : public RelayPair {
         handler_(std::move(handler)) {}
 
  private:
-  void Finished() noexcept override {
-    Handler handler = std::move(handler_);
-    const asio::any_io_executor executor = executor_;
-    delete this;
-    Complete(std::move(handler), executor);
-  }
+  template <class Owner, class... Values>
+  friend void DeleteThenComplete(Owner* owner, Values... values);
+
+  void Finished() noexcept override { DeleteThenComplete(this); }
 
   const asio::any_io_executor executor_;
   Handler handler_;
