@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 
 #include <iostream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "api/http_server.h"
 #include "api/routes.h"
@@ -22,6 +24,15 @@ void RaiseOpenFileLimit() {
 }
 
 std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
+
+// The ports a proxy opened stay open after Close, and connections to them still call it: it must
+// live as long as they do, which is until the process ends. Kept reachable, never destroyed.
+void KeepForProcessLife(std::shared_ptr<CommonTcp::Interface> proxy) {
+  static std::mutex mu;
+  static auto* kept = new std::vector<std::shared_ptr<CommonTcp::Interface>>();
+  std::lock_guard lock(mu);
+  kept->push_back(std::move(proxy));
+}
 
 std::shared_ptr<CommonTcp::Interface> HandleProxy(const Proxy::Config& config) {
   auto proxy = std::make_shared<CommonTcp::Proxy>();
@@ -51,6 +62,7 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   state.SetApiPort(port);  // before the ports open, so that opening skips it
 
   auto proxy = HandleProxy(loaded.value);
+  KeepForProcessLife(proxy);
   LOG_INFO("HandleProxy....");
   Api::StartHttpServer(port, proxy, Api::LocalRoutes());
 }
