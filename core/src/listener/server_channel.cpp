@@ -46,6 +46,9 @@ Error ListenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool dual
   acceptor.open(endpoint.protocol(), ec);
   if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(!dual_stack), ec);
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  // Accepted connections inherit it (Linux): a proxy passes octets on as they arrive, and holding
+  // a small segment back for the peer's ACK (Nagle) only delays the other side's protocol.
+  if (!ec) acceptor.set_option(tcp::no_delay(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
@@ -103,10 +106,11 @@ void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
                         ConnectionHandler on_connection) -> asio::awaitable<void> {
     asio::steady_timer backoff(listener->get_executor());
     bool in_error_burst = false;
+    tcp::endpoint peer;
     for (;;) {
       // A connection stays on its port's thread: handing it to another thread costs a wake-up
       // per connection, and ports are already spread over the threads.
-      auto [ec, connection] = co_await listener->async_accept(as_tuple_awaitable);
+      auto [ec, connection] = co_await listener->async_accept(peer, as_tuple_awaitable);
       if (ec) {
         if (self->IsClosed() || !listener->is_open()) {
           self->on_accept_error_(Error(ec.message()));
@@ -121,7 +125,7 @@ void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
       }
       in_error_burst = false;
       auto executor = connection.get_executor();
-      asio::co_spawn(executor, on_connection(std::move(connection), self->CopyItemConfig()),
+      asio::co_spawn(executor, on_connection(net::Conn(std::move(connection), peer), self->CopyItemConfig()),
                      [](std::exception_ptr fault) {
                        if (!fault) return;
                        LOG_ERROR("【AcceptTCP】tcp connection handler crashed , err : %s , \ntrace:%s",

@@ -28,9 +28,7 @@ void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { L
 
 }  // namespace
 
-asio::awaitable<void> Proxy::handleTunneling(asio::ip::tcp::socket socket, qor::Proxy::ItemConfig item,
-                                             std::string localPort) {
-  net::Conn client(std::move(socket));
+asio::awaitable<void> Proxy::handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort) {
   std::unique_ptr<net::Conn> upstream;
   std::optional<std::string> fault;
   try {

@@ -43,7 +43,7 @@ bool Proxy::IsReplayHttps() const {
 }
 
 qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port) {
-  return [this, localPort = std::to_string(port)](asio::ip::tcp::socket client, ItemConfig item) {
+  return [this, localPort = std::to_string(port)](net::Conn client, ItemConfig item) {
     return handleTunneling(std::move(client), std::move(item), localPort);
   };
 }

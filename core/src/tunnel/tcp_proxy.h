@@ -40,7 +40,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
 
   // Serves one client connection, accepted on localPort, from its first octet until it hands the
   // connection and its upstream to the relay (which then runs on its own).
-  asio::awaitable<void> handleTunneling(asio::ip::tcp::socket client, qor::Proxy::ItemConfig item,
+  asio::awaitable<void> handleTunneling(net::Conn client, qor::Proxy::ItemConfig item,
                                         std::string localPort);
 
   // The upstream credentials of one connection from the client's address, the local port and the

@@ -46,7 +46,8 @@ class SeenSessions {
 };
 
 inline ConnectionHandler EchoHandler(SeenSessions& seen) {
-  return [&seen](asio::ip::tcp::socket connection, ItemConfig item) -> asio::awaitable<void> {
+  return [&seen](net::Conn conn, ItemConfig item) -> asio::awaitable<void> {
+    asio::ip::tcp::socket& connection = conn.Socket();
     seen.Add(item.Session);
     char buf[256];
     for (;;) {
@@ -66,6 +67,7 @@ class Client {
   explicit Client(std::int64_t port, const char* host = "127.0.0.1") : socket_(io_) {
     socket_.connect({asio::ip::make_address(host), static_cast<unsigned short>(port)});
   }
+  unsigned short LocalPort() const { return socket_.local_endpoint().port(); }
   std::string RoundTrip(const std::string& text) {
     asio::write(socket_, asio::buffer(text));
     std::string reply(text.size(), '\0');

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -137,11 +138,31 @@ TEST(ManagerTest, DeletedProxyStopsAcceptingButItsConnectionsGoOn) {
   EXPECT_THROW(Client{port}, std::system_error);
 }
 
+TEST(ManagerTest, AcceptedConnectionKnowsItsPeerAndSendsWithoutDelay) {
+  Manager manager;
+  const std::int64_t port = FreePort();
+  std::promise<std::pair<std::string, bool>> seen;
+  auto inspect = [&seen](net::Conn conn, ItemConfig) -> asio::awaitable<void> {
+    asio::ip::tcp::no_delay noDelay;
+    conn.Socket().get_option(noDelay);
+    seen.set_value({conn.RemoteAddress(), noDelay.value()});
+    co_return;
+  };
+  ASSERT_FALSE(manager.NewListeningServer(1, Address(port), Item(1), inspect));
+  Client client(port);
+  auto future = seen.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const auto [remote, noDelay] = future.get();
+  EXPECT_EQ(remote, "127.0.0.1:" + std::to_string(client.LocalPort()));
+  EXPECT_TRUE(noDelay) << "small writes would wait for the peer's ACK";
+}
+
 TEST(ManagerTest, CrashingConnectionTaskDoesNotEndThePort) {
   Manager manager;
   const std::int64_t port = FreePort();
   // Throws on a connection whose first octet is "!", echoes otherwise.
-  auto fragile = [](asio::ip::tcp::socket connection, ItemConfig) -> asio::awaitable<void> {
+  auto fragile = [](net::Conn conn, ItemConfig) -> asio::awaitable<void> {
+    asio::ip::tcp::socket& connection = conn.Socket();
     char buf[64];
     for (;;) {
       const std::size_t n = co_await connection.async_read_some(asio::buffer(buf), asio::use_awaitable);

@@ -271,6 +271,9 @@ TEST(ConnConnectTest, ConnectsAndReachesThePeer) {
   ASSERT_TRUE(connected);
   EXPECT_FALSE(*connected) << connected->message();
   asio::ip::tcp::socket accepted = acceptor.accept();
+  asio::ip::tcp::no_delay noDelay;
+  conn.Socket().get_option(noDelay);
+  EXPECT_TRUE(noDelay.value()) << "small writes would wait for the peer's ACK";
   EXPECT_EQ(conn.RemoteAddress(), "127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()));
   EXPECT_EQ(conn.LocalAddress(), "127.0.0.1:" + std::to_string(accepted.remote_endpoint().port()));
 }

@@ -15,20 +15,7 @@ RelayPair::RelayPair(net::Conn& upstream, net::Conn& client, TrafficCallback cal
       toUpstream_(upstream, client, &readFlow_, pipes, &RelayPair::DirectionEnded, this),
       toClient_(client, upstream, &writeFlow_, pipes, &RelayPair::DirectionEnded, this) {}
 
-namespace {
-
-// Octets are passed on as they arrive; holding a small segment back for the peer's ACK (Nagle)
-// only delays the other side's protocol.
-void SendWithoutDelay(net::Conn& conn) {
-  std::error_code ignored;
-  conn.Socket().set_option(asio::ip::tcp::no_delay(true), ignored);
-}
-
-}  // namespace
-
 void RelayPair::Start() {
-  SendWithoutDelay(client_);
-  SendWithoutDelay(upstream_);
   toUpstream_.Start();
   toClient_.Start();
 }

@@ -33,15 +33,31 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
   return JoinHostPort(address.to_string(), endpoint.port());
 }
 
-// Whether a non-blocking connect has succeeded or failed, without waiting.
-bool ConnectEnded(int fd) {
+// Where a non-blocking connect stands, by one look that does not wait.
+enum class ConnectState { Pending, Connected, Failed };
+
+ConnectState LookAtConnect(int fd) {
   pollfd look{fd, POLLOUT, 0};
-  return ::poll(&look, 1, 0) == 1 && (look.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+  if (::poll(&look, 1, 0) != 1) return ConnectState::Pending;
+  // A TCP socket is writable only once connected; a refused or reset attempt shows an error or
+  // hang-up, whose cause SO_ERROR gives.
+  if ((look.revents & (POLLERR | POLLHUP)) != 0) return ConnectState::Failed;
+  return (look.revents & POLLOUT) != 0 ? ConnectState::Connected : ConnectState::Pending;
+}
+
+std::error_code ConnectError(int fd) {
+  int connectError = 0;
+  socklen_t length = sizeof connectError;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length) != 0) return LastSystemError();
+  return {connectError, asio::error::get_system_category()};
 }
 
 }  // namespace
 
 Conn::Conn(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
+
+Conn::Conn(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& remote)
+    : socket_(std::move(socket)), remote_(remote) {}
 
 Conn::Conn(Conn&& other) noexcept
     : socket_(std::move(other.socket_)), remote_(other.remote_), watch_(other.watch_) {
@@ -100,6 +116,8 @@ asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& en
   std::error_code ec;
   if (!socket_.is_open()) socket_.open(endpoint.protocol(), ec);
   if (!ec) socket_.native_non_blocking(true, ec);
+  // Octets are passed on as they arrive: Nagle would hold a small write back for an ACK.
+  if (!ec) socket_.set_option(asio::ip::tcp::no_delay(true), ec);
   if (ec) co_return ec;
   // Asio's own connect always goes through the event loop and then polls once more. With a near
   // peer (loopback, the LAN) the handshake has usually ended by the time connect returns: one look
@@ -107,15 +125,14 @@ asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& en
   const int fd = socket_.native_handle();
   if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) co_return std::error_code();
   if (errno != EINPROGRESS && errno != EINTR) co_return LastSystemError();
-  if (!ConnectEnded(fd)) {
+  const ConnectState state = LookAtConnect(fd);
+  if (state == ConnectState::Connected) co_return std::error_code();
+  if (state == ConnectState::Pending) {
     auto [waitError] = co_await socket_.async_wait(asio::socket_base::wait_write,
                                                    asio::bind_cancellation_slot(write_.Slot(), kAwaitTuple));
     if (waitError) co_return TimeoutOr(write_, waitError);
   }
-  int connectError = 0;
-  socklen_t length = sizeof connectError;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length) != 0) co_return LastSystemError();
-  co_return std::error_code(connectError, asio::error::get_system_category());
+  co_return ConnectError(fd);
 }
 
 void Conn::Close() {

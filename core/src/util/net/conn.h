@@ -39,6 +39,8 @@ struct ReadResult {
 class Conn {
  public:
   explicit Conn(asio::ip::tcp::socket socket);
+  // An accepted connection whose peer accept has reported.
+  Conn(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& remote);
   ~Conn();
   Conn(Conn&& other) noexcept;
   Conn& operator=(Conn&&) = delete;
@@ -53,8 +55,8 @@ class Conn {
   asio::awaitable<ReadResult> PeekSome(std::span<std::uint8_t> buffer);
   // Writes every octet of data (or fails). A passed write deadline gives asio::error::timed_out.
   asio::awaitable<std::error_code> WriteAll(std::span<const std::uint8_t> data);
-  // Connects to endpoint, opening the socket for its protocol first when it is not open. Bound by
-  // the write deadline like a write.
+  // Connects to endpoint, opening the socket for its protocol first when it is not open, with
+  // TCP_NODELAY set. Bound by the write deadline like a write.
   asio::awaitable<std::error_code> Connect(const asio::ip::tcp::endpoint& endpoint);
 
   void SetDeadline(TimePoint at);
