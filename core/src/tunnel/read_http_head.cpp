@@ -14,7 +14,7 @@ constexpr std::uint8_t kSocksVersion = 0x05;
 constexpr std::uint8_t kTlsHandshake = 0x16;
 constexpr std::size_t kTlsRecordHeaderSize = 5;
 constexpr std::size_t kMaxTlsRecordBody = sni::kLookAheadSize - kTlsRecordHeaderSize;
-constexpr std::size_t kPeekSize = 1024;
+constexpr std::size_t kReadSize = 1024;
 
 // What ended the head, by the octet that ended it.
 enum class HeadEnd { None, Http, Socks, TlsRecord };
@@ -56,19 +56,19 @@ asio::awaitable<Head> readSocksGreeting(net::Conn& conn, Head head) {
 asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
   Head head;
   std::uint8_t previous = '\n';
-  std::array<std::uint8_t, kPeekSize> window;
+  std::array<std::uint8_t, kReadSize> window;
   while (head.octets.size() < kMaxHeadSize) {
-    // Look first, then take exactly the octets that belong to the head: one octet at a time in
-    // effect, at the cost of two reads per arrival.
-    const std::size_t lookAt = std::min(window.size(), kMaxHeadSize - head.octets.size());
-    const net::ReadResult peeked = co_await conn.PeekSome(std::span(window).first(lookAt));
-    if (peeked.n == 0) {
-      head.err = ReadError(peeked.ec ? peeked.ec : asio::error::eof);
+    // Read, keep the octets that belong to the head and put the rest back for the next reader: a
+    // client that sends its head and waits for the answer costs one read.
+    const std::size_t readAtMost = std::min(window.size(), kMaxHeadSize - head.octets.size());
+    const net::ReadResult read = co_await conn.ReadSome(std::span(window).first(readAtMost));
+    if (read.n == 0) {
+      head.err = ReadError(read.ec ? read.ec : asio::error::eof);
       co_return head;
     }
     HeadEnd end = HeadEnd::None;
     std::size_t taken = 0;
-    while (taken < peeked.n && end == HeadEnd::None) {
+    while (taken < read.n && end == HeadEnd::None) {
       const std::uint8_t c = window[taken++];
       if (c == kTlsHandshake && head.octets.empty() && taken == 1) {
         end = HeadEnd::TlsRecord;
@@ -81,11 +81,13 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
         previous = c;
       }
     }
-    // A SOCKS5 greeting's remainder is usually in the window already: take it with the version
-    // octet, which saves the second read.
-    const bool greetingSeen = end == HeadEnd::Socks && peeked.n > taken;
-    const std::size_t take = greetingSeen ? taken + std::min(kSocksGreetingReadSize, peeked.n - taken) : taken;
-    if (!co_await appendExactly(conn, head, take)) co_return head;
+    // A SOCKS5 greeting's remainder usually came in the same read: it is taken with the version
+    // octet, which saves a second read.
+    const bool greetingSeen = end == HeadEnd::Socks && read.n > taken;
+    const std::size_t take = greetingSeen ? taken + std::min(kSocksGreetingReadSize, read.n - taken) : taken;
+    const std::span<const std::uint8_t> arrived(window.data(), read.n);
+    head.octets.insert(head.octets.end(), arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(take));
+    conn.Unread(arrived.subspan(take));
     switch (end) {
       case HeadEnd::None:
         continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The first octets of a client connection, which tell SOCKS5 from HTTP. Nothing past the head is
-// consumed: the rest of the stream is relayed as it is.
+// consumed: octets that arrived with it are put back on the connection (Conn::Unread), and the
+// rest of the stream is relayed as it is.
 
 #include <asio/awaitable.hpp>
 #include <cstddef>

@@ -78,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, TunnelThroughSimulator,
                                            TunnelCase{"http_connect_socks_upstream", Client::HttpConnect, "socks"}),
                          [](const auto& test) { return test.param.name; });
 
+TEST(TunnelEndToEnd, OctetsSentWithTheConnectHeadFollowItIntoTheTunnel) {
+  ASSERT_TRUE(Sim().ready());
+  const int port = OpenPort(SharedProxy("http"), DemoItem());
+  const std::string target = "127.0.0.1:" + std::to_string(EchoTarget().port());
+
+  // A client that does not wait for the answer: its first tunnel octets share the head's segment.
+  TestSocket client = TestSocket::Connect(port);
+  ASSERT_TRUE(client.Send("CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n\r\nearly octets"));
+  EXPECT_EQ(client.ReadExactly(kEstablished.size() + 12), kEstablished + "early octets");
+  EXPECT_EQ(client.Exchange("later"), "later");
+}
+
 TEST(TunnelEndToEnd, AbsoluteUriGetReachesTheTargetThroughTheSimulator) {
   ASSERT_TRUE(Sim().ready());
   Sim().ClearLogins();

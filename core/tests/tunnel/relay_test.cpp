@@ -147,6 +147,27 @@ TEST(Relay, BodyLargerThanOneBufferArrivesIntact) {
   EXPECT_EQ(traffic.readFlow, 5000);
 }
 
+TEST(Relay, OctetsPutBackOnTheClientGoBeforeWhatItsSocketHolds) {
+  asio::io_context io;
+  auto acceptor = LoopbackAcceptor(io);
+  RelayedPair pair = MakeRelayedPair(io, acceptor);
+  pair.client.Unread(net::Octets("early "));
+  Traffic traffic;
+  std::string arrived;
+
+  CoroutineRunner runner(io);
+  runner.Spawn(ioBind(pair.upstream, pair.client, Record(traffic), true));
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    (void)co_await pair.clientPeer.WriteAll(net::Octets("late"));
+    arrived = co_await ReadText(pair.upstreamPeer, 10);
+    pair.clientPeer.Close();
+  });
+  runner.RunAll();
+
+  EXPECT_EQ(arrived, "early late");
+  EXPECT_EQ(traffic.readFlow, 10);
+}
+
 TEST(Relay, CopyReportsTheWriteErrorAndTheOctetsCopiedBeforeIt) {
   asio::io_context io;
   auto acceptor = LoopbackAcceptor(io);

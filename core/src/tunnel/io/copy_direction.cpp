@@ -131,6 +131,13 @@ CopyDirection::Next CopyDirection::FillPipe() {
 CopyDirection::Next CopyDirection::FillBuffer() {
   if (!buffer_) buffer_.emplace(LeakyBuf::Shared());
   const std::span<std::uint8_t> buffer(buffer_->get());
+  // Octets a handshake reader put back were read from the socket before anything still in it.
+  if (const std::size_t putBack = source_.TakeUnread(buffer); putBack > 0) {
+    unsentFrom_ = 0;
+    unsentTo_ = putBack;
+    burst_ += putBack;
+    return Next::Continue;  // the socket may hold more: the next fill asks it
+  }
   const ssize_t n = ::recv(source_.Socket().native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
   if (n <= 0) return EmptyRead(n, errno);
   unsentFrom_ = 0;

@@ -8,6 +8,7 @@
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <algorithm>
 #include <cerrno>
 
 #include "util/net_address.h"
@@ -60,7 +61,10 @@ Conn::Conn(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& remote)
     : socket_(std::move(socket)), remote_(remote) {}
 
 Conn::Conn(Conn&& other) noexcept
-    : socket_(std::move(other.socket_)), remote_(other.remote_), watch_(other.watch_) {
+    : socket_(std::move(other.socket_)),
+      remote_(other.remote_),
+      unread_(std::move(other.unread_)),
+      watch_(other.watch_) {
   if (watch_ == nullptr) return;
   watch_->Transfer(other.read_, read_);
   watch_->Transfer(other.write_, write_);
@@ -90,17 +94,21 @@ void Conn::SetDeadline(TimePoint at) {
 
 asio::awaitable<ReadResult> Conn::ReadSome(std::span<std::uint8_t> buffer) {
   if (read_.Passed()) co_return ReadResult{0, asio::error::timed_out};
+  if (!unread_.empty()) co_return ReadResult{TakeUnread(buffer), {}};
   auto [ec, n] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()),
                                                   asio::bind_cancellation_slot(read_.Slot(), kAwaitTuple));
   co_return ReadResult{n, TimeoutOr(read_, ec)};
 }
 
-asio::awaitable<ReadResult> Conn::PeekSome(std::span<std::uint8_t> buffer) {
-  if (read_.Passed()) co_return ReadResult{0, asio::error::timed_out};
-  auto [ec, n] = co_await socket_.async_receive(asio::buffer(buffer.data(), buffer.size()),
-                                                asio::socket_base::message_peek,
-                                                asio::bind_cancellation_slot(read_.Slot(), kAwaitTuple));
-  co_return ReadResult{n, TimeoutOr(read_, ec)};
+void Conn::Unread(std::span<const std::uint8_t> octets) {
+  unread_.insert(unread_.begin(), octets.begin(), octets.end());
+}
+
+std::size_t Conn::TakeUnread(std::span<std::uint8_t> buffer) {
+  const std::size_t n = std::min(buffer.size(), unread_.size());
+  std::copy_n(unread_.begin(), n, buffer.begin());
+  unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(n));
+  return n;
 }
 
 asio::awaitable<std::error_code> Conn::WriteAll(std::span<const std::uint8_t> data) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "util/net/deadline_watch.h"
 
@@ -48,11 +49,14 @@ class Conn {
   Conn& operator=(const Conn&) = delete;
 
   // One read of at most buffer.size() octets. A passed read deadline gives asio::error::timed_out;
-  // the end of the peer's stream gives asio::error::eof.
+  // the end of the peer's stream gives asio::error::eof. Octets put back by Unread come first.
   asio::awaitable<ReadResult> ReadSome(std::span<std::uint8_t> buffer);
-  // Like ReadSome, but the octets stay in the socket for the next read: waits until at least one
-  // octet is there and copies what is there, up to buffer.size().
-  asio::awaitable<ReadResult> PeekSome(std::span<std::uint8_t> buffer);
+  // Puts octets back in front of the stream, for a reader that took more than its part in one
+  // read: the next reads (ReadSome, TakeUnread) give them before anything still in the socket.
+  void Unread(std::span<const std::uint8_t> octets);
+  // Moves up to buffer.size() put-back octets into buffer and says how many; 0 when none are held.
+  // For readers that use the socket directly.
+  std::size_t TakeUnread(std::span<std::uint8_t> buffer);
   // Writes every octet of data (or fails). A passed write deadline gives asio::error::timed_out.
   asio::awaitable<std::error_code> WriteAll(std::span<const std::uint8_t> data);
   // Connects to endpoint, opening the socket for its protocol first when it is not open, with
@@ -82,6 +86,7 @@ class Conn {
 
   asio::ip::tcp::socket socket_;
   mutable std::optional<asio::ip::tcp::endpoint> remote_;
+  std::vector<std::uint8_t> unread_;
   DeadlineWatch* watch_ = nullptr;  // found when the first deadline is set
   Side read_;
   Side write_;
