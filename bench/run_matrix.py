@@ -325,7 +325,7 @@ def machine_notes(started, finished, load_before, load_after, reps, seconds):
             versions.append(out[0].strip() if out else tool)
     return ["- Machine: %s, %d cores, %s, kernel %s" % (cpu, os.cpu_count(), platform.system(), platform.release()),
             "- Peers: " + "; ".join(versions),
-            "- Run: %s – %s UTC, %d repetitions of %s s per row; load average before %s, after %s" % (
+            "- Run: %s – %s UTC, %d repetitions of %s s per row, taken row after row in turn; load average before %s, after %s" % (
                 started, finished, reps, seconds, load_before, load_after),
             "- Chain: client (127.0.0.2–251) → first hop → HTTP CONNECT upstream stand-in (splice) → target; "
             "100-octet request and answer per tunnel; bulk ↓ is target → client, ↑ client → target.",
@@ -362,6 +362,7 @@ def main():
     results, labels = {}, {}
     api_figures = None
     try:
+        runnable = []
         for row in rows:
             key, label = row[0], row[1]
             labels[key] = label
@@ -369,7 +370,12 @@ def main():
                 log("%s: not installed (bench/setup-peers.sh), skipped" % label)
                 continue
             results[key] = {}
-            for rep in range(args.reps):
+            runnable.append(row)
+        # Repetitions go round the rows, so that a machine that drifts during the run (load from
+        # elsewhere, warming caches) weighs on every row alike and the ratios stay fair.
+        for rep in range(args.reps):
+            for row in runnable:
+                key, label = row[0], row[1]
                 log("%s, repetition %d" % (label, rep + 1))
                 try:
                     figures = one_repetition(build, row, args.seconds, idle_sizes, log)
