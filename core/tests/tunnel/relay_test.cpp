@@ -151,7 +151,9 @@ TEST(Relay, OctetsPutBackOnTheClientGoBeforeWhatItsSocketHolds) {
   asio::io_context io;
   auto acceptor = LoopbackAcceptor(io);
   RelayedPair pair = MakeRelayedPair(io, acceptor);
-  pair.client.Unread(net::Octets("early "));
+  // More than one relay buffer holds, so that the direction fills from them twice.
+  const std::string early = std::string(3000, 'e') + " ";
+  pair.client.Unread(net::Octets(early));
   Traffic traffic;
   std::string arrived;
 
@@ -159,13 +161,13 @@ TEST(Relay, OctetsPutBackOnTheClientGoBeforeWhatItsSocketHolds) {
   runner.Spawn(ioBind(pair.upstream, pair.client, Record(traffic), true));
   runner.Spawn([&]() -> asio::awaitable<void> {
     (void)co_await pair.clientPeer.WriteAll(net::Octets("late"));
-    arrived = co_await ReadText(pair.upstreamPeer, 10);
+    arrived = co_await ReadText(pair.upstreamPeer, early.size() + 4);
     pair.clientPeer.Close();
   });
   runner.RunAll();
 
-  EXPECT_EQ(arrived, "early late");
-  EXPECT_EQ(traffic.readFlow, 10);
+  EXPECT_TRUE(arrived == early + "late") << arrived.substr(arrived.size() > 8 ? arrived.size() - 8 : 0);
+  EXPECT_EQ(traffic.readFlow, static_cast<std::int64_t>(early.size()) + 4);
 }
 
 TEST(Relay, CopyReportsTheWriteErrorAndTheOctetsCopiedBeforeIt) {

@@ -97,8 +97,9 @@ CopyDirection::Next CopyDirection::Deliver() {
 CopyDirection::Next CopyDirection::Fill() {
   // A burst's first octets go through a buffer: most bursts (requests, answers, handshakes) fit
   // in one, and a copy of a few hundred octets costs less than a splice in and out. A burst that
-  // fills the buffer is a stream, and the rest of it is spliced.
-  if (burst_ == 0) return FillBuffer();
+  // fills the buffer is a stream, and the rest of it is spliced. Octets put back on the source
+  // all go through the buffer, ahead of anything the socket holds.
+  if (burst_ == 0 || source_.HasUnread()) return FillBuffer();
   if (splice_ && !pipe_) {
     pipe_.emplace(pipes_);
     if (!*pipe_) pipe_.reset();  // none to lend now: this burst goes through a buffer

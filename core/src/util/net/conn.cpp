@@ -108,6 +108,7 @@ std::size_t Conn::TakeUnread(std::span<std::uint8_t> buffer) {
   const std::size_t n = std::min(buffer.size(), unread_.size());
   std::copy_n(unread_.begin(), n, buffer.begin());
   unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(n));
+  if (unread_.empty()) unread_.shrink_to_fit();  // a long-lived connection keeps no spare block
   return n;
 }
 

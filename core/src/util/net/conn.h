@@ -57,6 +57,7 @@ class Conn {
   // Moves up to buffer.size() put-back octets into buffer and says how many; 0 when none are held.
   // For readers that use the socket directly.
   std::size_t TakeUnread(std::span<std::uint8_t> buffer);
+  bool HasUnread() const { return !unread_.empty(); }
   // Writes every octet of data (or fails). A passed write deadline gives asio::error::timed_out.
   asio::awaitable<std::error_code> WriteAll(std::span<const std::uint8_t> data);
   // Connects to endpoint, opening the socket for its protocol first when it is not open, with
