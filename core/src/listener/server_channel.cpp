@@ -47,8 +47,10 @@ Error ListenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool dual
   if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(!dual_stack), ec);
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
   // Accepted connections inherit it (Linux): a proxy passes octets on as they arrive, and holding
-  // a small segment back for the peer's ACK (Nagle) only delays the other side's protocol.
-  if (!ec) acceptor.set_option(tcp::no_delay(true), ec);
+  // a small segment back for the peer's ACK (Nagle) only delays the other side's protocol. Without
+  // it the port still works, only slower to answer.
+  std::error_code noDelayError;
+  if (!ec) acceptor.set_option(tcp::no_delay(true), noDelayError);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {

@@ -125,9 +125,11 @@ asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& en
   std::error_code ec;
   if (!socket_.is_open()) socket_.open(endpoint.protocol(), ec);
   if (!ec) socket_.native_non_blocking(true, ec);
-  // Octets are passed on as they arrive: Nagle would hold a small write back for an ACK.
-  if (!ec) socket_.set_option(asio::ip::tcp::no_delay(true), ec);
   if (ec) co_return ec;
+  // Octets are passed on as they arrive: Nagle would hold a small write back for an ACK. Without
+  // it the connection still works, only slower to answer.
+  std::error_code noDelayError;
+  socket_.set_option(asio::ip::tcp::no_delay(true), noDelayError);
   // Asio's own connect always goes through the event loop and then polls once more. With a near
   // peer (loopback, the LAN) the handshake has usually ended by the time connect returns: one look
   // settles it, and only an attempt still under way waits for writability.
