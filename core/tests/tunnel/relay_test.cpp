@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
@@ -168,6 +169,27 @@ TEST(Relay, OctetsPutBackOnTheClientGoBeforeWhatItsSocketHolds) {
 
   EXPECT_TRUE(arrived == early + "late") << arrived.substr(arrived.size() > 8 ? arrived.size() - 8 : 0);
   EXPECT_EQ(traffic.readFlow, static_cast<std::int64_t>(early.size()) + 4);
+}
+
+TEST(Relay, UpstreamOctetsWaitingBeforeTheRelayStartsStillArrive) {
+  asio::io_context io;
+  auto acceptor = LoopbackAcceptor(io);
+  RelayedPair pair = MakeRelayedPair(io, acceptor);
+  // A server that speaks first: its greeting is in the upstream socket before the relay waits.
+  ASSERT_EQ(::send(pair.upstreamPeer.Socket().native_handle(), "banner", 6, MSG_NOSIGNAL), 6);
+  Traffic traffic;
+  std::string arrived;
+
+  CoroutineRunner runner(io);
+  runner.Spawn(ioBind(pair.upstream, pair.client, Record(traffic), true));
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    arrived = co_await ReadText(pair.clientPeer, 6);
+    pair.clientPeer.Close();
+  });
+  runner.RunAll();
+
+  EXPECT_EQ(arrived, "banner");
+  EXPECT_EQ(traffic.writeFlow, 6);
 }
 
 TEST(Relay, CopyReportsTheWriteErrorAndTheOctetsCopiedBeforeIt) {
