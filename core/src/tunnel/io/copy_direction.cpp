@@ -133,18 +133,18 @@ CopyDirection::Next CopyDirection::FillBuffer() {
   if (!buffer_) buffer_.emplace(LeakyBuf::Shared());
   const std::span<std::uint8_t> buffer(buffer_->get());
   // Octets a handshake reader put back were read from the socket before anything still in it.
-  if (const std::size_t putBack = source_.TakeUnread(buffer); putBack > 0) {
-    unsentFrom_ = 0;
-    unsentTo_ = putBack;
-    burst_ += putBack;
-    return Next::Continue;  // the socket may hold more: the next fill asks it
+  std::size_t filled = source_.TakeUnread(buffer);
+  const bool putBack = filled > 0;
+  if (!putBack) {
+    const ssize_t n = ::recv(source_.Socket().native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n <= 0) return EmptyRead(n, errno);
+    filled = static_cast<std::size_t>(n);
   }
-  const ssize_t n = ::recv(source_.Socket().native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-  if (n <= 0) return EmptyRead(n, errno);
   unsentFrom_ = 0;
-  unsentTo_ = static_cast<std::size_t>(n);
-  burst_ += unsentTo_;
-  sourceDrained_ = unsentTo_ < buffer.size();
+  unsentTo_ = filled;
+  burst_ += filled;
+  // A short read took all the socket had; put-back octets say nothing of what it still holds.
+  sourceDrained_ = !putBack && filled < buffer.size();
   return Next::Continue;
 }
 

@@ -73,8 +73,8 @@ class Conn {
   bool IsOpen() const { return socket_.is_open(); }
 
   // "ip:port", "[ipv6]:port" (IPv4-mapped IPv6 addresses shown as IPv4); empty when unknown.
-  // The remote address is asked of the system once and then remembered: a connection's peer does
-  // not change, and several codecs ask for it.
+  // The remote address comes from accept, or is asked of the system once, and is then remembered:
+  // a connection's peer does not change, and several codecs ask for it.
   std::string RemoteAddress() const;
   std::string LocalAddress() const;
 
