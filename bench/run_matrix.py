@@ -132,7 +132,7 @@ def start_peer(name, build, workdir):
     if name == "tinyproxy":
         os.chmod(workdir, 0o777)
         return Process(["tinyproxy", "-d", "-c", render("tinyproxy.conf", workdir)], port=PEER_PORT)
-    if name in ("relay-copy", "relay-splice"):
+    if name in BASELINE_RELAYS:
         return Process([bench, name, str(PEER_PORT), upstream], port=PEER_PORT)
     raise ValueError(name)
 
@@ -147,7 +147,17 @@ ROWS = [
     ("tinyproxy", "tinyproxy (upstream http)", "tinyproxy", "connect", PEER_PORT, "all"),
     ("relay-copy", "read/write relay, 2 KiB buffers", "relay-copy", "connect-auth", PEER_PORT, "all"),
     ("relay-splice", "splice() relay", "relay-splice", "connect-auth", PEER_PORT, "all"),
+    ("relay-socks5", "minimal SOCKS5 first hop + read/write relay", "relay-socks5", "socks5", PEER_PORT, "setup"),
 ]
+
+# Built into qor-bench, so always runnable.
+BASELINE_RELAYS = ("relay-copy", "relay-splice", "relay-socks5")
+
+
+def core_row_for(key):
+    """The core row a peer row is compared with: the one whose clients speak the same protocol."""
+    kind = next(row[3] for row in ROWS if row[0] == key)
+    return "core-socks5" if kind == "socks5" else "core-http"
 
 METRICS = [  # key, column title, better
     ("setup_cpu_us", "proxy CPU µs per tunnel", "low"),
@@ -259,19 +269,19 @@ def cell(values):
 
 
 def ratio_rows(results, labels):
-    core = results.get("core-http", {})
     lines = ["| core ÷ peer | " + " | ".join(labels[k] for k in results if not k.startswith("core")) + " |",
              "|---|" + "---|" * sum(1 for k in results if not k.startswith("core"))]
     for metric, title, _ in METRICS:
-        if not core.get(metric):
-            continue
         row = []
         for key, figures in results.items():
             if key.startswith("core"):
                 continue
+            core = results.get(core_row_for(key), {}).get(metric)
             peer = figures.get(metric)
-            row.append("%.2f" % (statistics.median(core[metric]) / statistics.median(peer)) if peer and statistics.median(peer) else "n/a")
-        lines.append("| %s | %s |" % (title, " | ".join(row)))
+            row.append("%.2f" % (statistics.median(core) / statistics.median(peer))
+                       if core and peer and statistics.median(peer) else "n/a")
+        if any(value != "n/a" for value in row):
+            lines.append("| %s | %s |" % (title, " | ".join(row)))
     return lines
 
 
@@ -295,6 +305,11 @@ def goal_lines(results, api_figures):
          ratio(med("core-http", "setup_cpu_us"), med("haproxy-http", "setup_cpu_us")), 0.8, False)
     goal("CPU per tunnel, SOCKS5, core ÷ haproxy HTTP mode",
          ratio(med("core-socks5", "setup_cpu_us"), med("haproxy-http", "setup_cpu_us")), 0.8, False)
+    floor = ratio(med("relay-socks5", "setup_cpu_us"), med("haproxy-http", "setup_cpu_us"))
+    overhead = ratio(med("core-socks5", "setup_cpu_us"), med("relay-socks5", "setup_cpu_us"))
+    if floor is not None and overhead is not None:
+        lines.append("  - for scale: the minimal SOCKS5 first hop ÷ haproxy HTTP mode: %.2f; core SOCKS5 ÷ minimal "
+                     "SOCKS5 first hop: %.2f" % (floor, overhead))
     goal("MiB/s 1 tunnel, core ÷ haproxy TCP mode",
          ratio(med("core-http", "down1_mib"), med("haproxy-tcp", "down1_mib")), 1.1, True)
     goal("MiB/s 8 tunnels, core ÷ haproxy TCP mode",
@@ -366,7 +381,7 @@ def main():
         for row in rows:
             key, label = row[0], row[1]
             labels[key] = label
-            if row[2] not in ("core", "relay-copy", "relay-splice") and not shutil.which(row[2].split("-")[0]):
+            if row[2] != "core" and row[2] not in BASELINE_RELAYS and not shutil.which(row[2].split("-")[0]):
                 log("%s: not installed (bench/setup-peers.sh), skipped" % label)
                 continue
             results[key] = {}

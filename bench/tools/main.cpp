@@ -4,6 +4,7 @@
 //   qor-bench upstream PORT
 //   qor-bench relay-copy PORT UPSTREAM_HOST:PORT
 //   qor-bench relay-splice PORT UPSTREAM_HOST:PORT
+//   qor-bench relay-socks5 PORT UPSTREAM_HOST:PORT
 //   qor-bench load SCENARIO --proxy H:P --target H:P [--client connect|connect-auth|socks5]
 //             [--pids P,P] [--seconds S] [--workers N] [--tunnels N]
 //     SCENARIO: setup | download | upload | idle. Prints one line of JSON.
@@ -23,7 +24,7 @@ namespace {
 using namespace qor::bench;
 
 int Usage() {
-  std::cerr << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice PORT UPSTREAM |\n"
+  std::cerr << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice|relay-socks5 PORT UPSTREAM |\n"
                "       load setup|download|upload|idle --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
                "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N]\n";
   return 2;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     if (command == "upstream") return RunUpstream(Port(argv[2]));
     if (command == "relay-copy" && argc >= 4) return RunCopyRelay(Port(argv[2]), argv[3]);
     if (command == "relay-splice" && argc >= 4) return RunSpliceRelay(Port(argv[2]), argv[3]);
+    if (command == "relay-socks5" && argc >= 4) return RunSocks5Relay(Port(argv[2]), argv[3]);
     if (command == "load") return Load(argc, argv);
   } catch (const std::exception& fault) {
     std::cerr << "qor-bench: " << fault.what() << "\n";

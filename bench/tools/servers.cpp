@@ -70,6 +70,38 @@ asio::awaitable<void> ServeUpstream(tcp::socket client) {
   co_await SpliceRelay(std::move(client), std::move(upstream));
 }
 
+// A SOCKS5 first hop that does nothing beyond the protocol: no authentication, the success reply
+// before the dial (as the core answers), a CONNECT with a fixed login to the upstream, then the
+// read/write relay. It prices SOCKS5's extra round trip on a first hop built like the baselines.
+asio::awaitable<void> ServeSocks5(tcp::socket client, tcp::endpoint upstream) {
+  std::array<std::uint8_t, 1024> message{};
+  auto [greetingError, greeting] = co_await client.async_read_some(asio::buffer(message), kTuple);
+  if (greetingError || greeting < 3 || message[0] != 5) co_return;
+  static constexpr std::array<std::uint8_t, 2> kNoAuthentication{5, 0};
+  auto [methodError, methodSent] = co_await asio::async_write(client, asio::buffer(kNoAuthentication), kTuple);
+  if (methodError) co_return;
+  // IPv4 targets only: the load generator sends nothing else.
+  auto [requestError, request] = co_await client.async_read_some(asio::buffer(message), kTuple);
+  if (requestError || request != 10 || message[1] != 1 || message[3] != 1) co_return;
+  const asio::ip::address_v4 host({message[4], message[5], message[6], message[7]});
+  const std::string target = host.to_string() + ":" + std::to_string(message[8] << 8 | message[9]);
+  static constexpr std::array<std::uint8_t, 10> kSucceeded{5, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+  auto [replyError, replySent] = co_await asio::async_write(client, asio::buffer(kSucceeded), kTuple);
+  if (replyError) co_return;
+  tcp::socket onward(client.get_executor());
+  auto [connectError] = co_await onward.async_connect(upstream, kTuple);
+  if (connectError) co_return;
+  onward.set_option(tcp::no_delay(true));
+  const std::string connect = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target +
+                              "\r\nProxy-Authorization: Basic YmVuY2g6YmVuY2g=\r\n\r\n";
+  auto [writeError, written] = co_await asio::async_write(onward, asio::buffer(connect), kTuple);
+  if (writeError) co_return;
+  // The upstream's answer head comes in one segment; its status is not looked at.
+  auto [answerError, answer] = co_await onward.async_read_some(asio::buffer(message), kTuple);
+  if (answerError) co_return;
+  co_await CopyRelay(std::move(client), std::move(onward));
+}
+
 int Serve(std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve) {
   std::signal(SIGPIPE, SIG_IGN);
   RaiseOpenFileLimit();
@@ -103,6 +135,11 @@ int RunCopyRelay(std::uint16_t port, const std::string& upstream) { return Serve
 
 int RunSpliceRelay(std::uint16_t port, const std::string& upstream) {
   return Serve(port, RelayTo(upstream, SpliceRelay));
+}
+
+int RunSocks5Relay(std::uint16_t port, const std::string& upstream) {
+  const tcp::endpoint next = ParseEndpoint(upstream);
+  return Serve(port, [next](tcp::socket client) { return ServeSocks5(std::move(client), next); });
 }
 
 }  // namespace qor::bench

@@ -20,5 +20,7 @@ int RunUpstream(std::uint16_t port);
 // read/write copies or splice.
 int RunCopyRelay(std::uint16_t port, const std::string& upstream);
 int RunSpliceRelay(std::uint16_t port, const std::string& upstream);
+// A minimal SOCKS5 first hop (no authentication) in front of the read/write relay.
+int RunSocks5Relay(std::uint16_t port, const std::string& upstream);
 
 }  // namespace qor::bench
