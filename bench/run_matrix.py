@@ -371,6 +371,12 @@ def main():
     started = time.strftime("%Y-%m-%d %H:%M", time.gmtime())
     load_before = load_average()
 
+    # A stray listener on one of these would answer in place of the process under test.
+    busy = [port for port in (TARGET_PORT, UPSTREAM_PORT, PEER_PORT, API_PORT, CORE_PROXY_PORT)
+            if not wait_for_port_free(port, limit=5)]
+    if busy:
+        sys.exit("ports in use by other processes: %s; stop them first" % ", ".join(map(str, busy)))
+
     bench = os.path.join(build, "bin", "qor-bench")
     servers = [Process([bench, "target", str(TARGET_PORT)], port=TARGET_PORT),
                Process([bench, "upstream", str(UPSTREAM_PORT)], port=UPSTREAM_PORT)]
