@@ -12,6 +12,7 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <vector>
 #include <stdexcept>
@@ -21,6 +22,21 @@ namespace qor::bench {
 namespace {
 
 constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+std::string Base64(const std::string& in) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const unsigned char c : in) {
+    bits = (bits << 8) | c;
+    count += 8;
+    while (count >= 6) out += kDigits[(bits >> (count -= 6)) & 63];
+  }
+  if (count > 0) out += kDigits[(bits << (6 - count)) & 63];
+  while (out.size() % 4) out += '=';
+  return out;
+}
 
 asio::awaitable<void> CopyOneWay(tcp::socket& from, tcp::socket& to) {
   std::array<char, 2048> buffer;
@@ -103,6 +119,12 @@ asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
 }
 
 }  // namespace
+
+std::string ConnectHead(const std::string& target, const std::optional<Login>& login) {
+  std::string head = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+  if (login) head += "Proxy-Authorization: Basic " + Base64(login->user + ":" + login->password) + "\r\n";
+  return head + "\r\n";
+}
 
 tcp::endpoint ParseEndpoint(const std::string& text) {
   const auto colon = text.rfind(':');

@@ -7,6 +7,7 @@
 #include <asio/ip/tcp.hpp>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qor::bench {
@@ -15,6 +16,15 @@ using asio::ip::tcp;
 
 // "host:port" → endpoint; throws std::invalid_argument on a malformed text.
 tcp::endpoint ParseEndpoint(const std::string& text);
+
+struct Login {
+  std::string user;
+  std::string password;
+};
+
+// "CONNECT target HTTP/1.1" with its Host line, a Basic Proxy-Authorization line when a login is
+// given, and the empty line.
+std::string ConnectHead(const std::string& target, const std::optional<Login>& login);
 
 // Listens on 127.0.0.1:port with a deep backlog, address reuse on.
 tcp::acceptor Listen(asio::io_context& io, std::uint16_t port);

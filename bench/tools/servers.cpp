@@ -92,8 +92,7 @@ asio::awaitable<void> ServeSocks5(tcp::socket client, tcp::endpoint upstream) {
   auto [connectError] = co_await onward.async_connect(upstream, kTuple);
   if (connectError) co_return;
   onward.set_option(tcp::no_delay(true));
-  const std::string connect = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target +
-                              "\r\nProxy-Authorization: Basic YmVuY2g6YmVuY2g=\r\n\r\n";
+  const std::string connect = ConnectHead(target, Login{"bench", "bench"});
   auto [writeError, written] = co_await asio::async_write(onward, asio::buffer(connect), kTuple);
   if (writeError) co_return;
   // The upstream's answer head comes in one segment; its status is not looked at.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_net.h"
 #include "servers.h"
 
 namespace qor::bench {
@@ -19,21 +20,6 @@ namespace {
 
 using asio::ip::tcp;
 constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
-
-std::string Base64(const std::string& in) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const unsigned char c : in) {
-    bits = (bits << 8) | c;
-    count += 8;
-    while (count >= 6) out += kDigits[(bits >> (count -= 6)) & 63];
-  }
-  if (count > 0) out += kDigits[(bits << (6 - count)) & 63];
-  while (out.size() % 4) out += '=';
-  return out;
-}
 
 asio::awaitable<bool> WriteText(tcp::socket& socket, const std::string& text) {
   auto [ec, n] = co_await asio::async_write(socket, asio::buffer(text), kTuple);
@@ -49,12 +35,9 @@ asio::awaitable<bool> ReadExactly(tcp::socket& socket, std::uint8_t* data, std::
 // request, so everything up to the empty line is the proxy's.
 asio::awaitable<bool> HttpConnect(tcp::socket& socket, const TunnelPlan& plan) {
   const std::string target = plan.target.address().to_string() + ":" + std::to_string(plan.target.port());
-  std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-  if (plan.kind == ClientKind::ConnectWithAuth) {
-    request += "Proxy-Authorization: Basic " + Base64(plan.user + ":" + plan.password) + "\r\n";
-  }
-  request += "\r\n";
-  if (!co_await WriteText(socket, request)) co_return false;
+  const std::optional<Login> login =
+      plan.kind == ClientKind::ConnectWithAuth ? std::optional<Login>(Login{plan.user, plan.password}) : std::nullopt;
+  if (!co_await WriteText(socket, ConnectHead(target, login))) co_return false;
   asio::streambuf head(4096);
   auto [ec, n] = co_await asio::async_read_until(socket, head, "\r\n\r\n", kTuple);
   if (ec || head.size() != n) co_return false;
