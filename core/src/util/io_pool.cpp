@@ -13,9 +13,13 @@ IoPool::IoPool(std::size_t threads) {
   for (auto& context : contexts_) threads_.emplace_back([ctx = context.get()] { ctx->run(); });
 }
 
-IoPool::~IoPool() {
+IoPool::~IoPool() { Stop(); }
+
+void IoPool::Stop() {
   for (auto& context : contexts_) context->stop();
-  for (auto& thread : threads_) thread.join();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 asio::io_context& IoPool::Next() {

@@ -23,6 +23,11 @@ class IoPool {
   // threads.
   asio::io_context& Next();
 
+  // Ends the threads once the handler each one is running returns; whatever is still queued never
+  // runs. For a process about to exit: its static objects must not be destroyed under a handler.
+  // Called from outside the pool, by one thread.
+  void Stop();
+
   // The process-wide pool (one thread per core). Proxy ports and their connections run on it
   // until the process ends.
   static IoPool& Shared();

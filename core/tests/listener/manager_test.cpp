@@ -160,12 +160,15 @@ TEST(ManagerTest, AcceptedConnectionKnowsItsPeerAndSendsWithoutDelay) {
 TEST(ManagerTest, CrashingConnectionTaskDoesNotEndThePort) {
   Manager manager;
   const std::int64_t port = FreePort();
-  // Throws on a connection whose first octet is "!", echoes otherwise.
+  // Throws on a connection whose first octet is "!", echoes otherwise and ends when the client does.
   auto fragile = [](net::Conn conn, ItemConfig) -> asio::awaitable<void> {
     asio::ip::tcp::socket& connection = conn.Socket();
     char buf[64];
     for (;;) {
-      const std::size_t n = co_await connection.async_read_some(asio::buffer(buf), asio::use_awaitable);
+      std::error_code ec;
+      const std::size_t n = co_await connection.async_read_some(
+          asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) co_return;
       if (buf[0] == '!') throw std::runtime_error("boom");
       co_await asio::async_write(connection, asio::buffer(buf, n), asio::use_awaitable);
     }
