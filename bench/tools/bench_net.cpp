@@ -7,6 +7,7 @@
 #include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/use_awaitable.hpp>
@@ -141,6 +142,14 @@ tcp::acceptor Listen(asio::io_context& io, std::uint16_t port) {
   acceptor.bind(endpoint);
   acceptor.listen(4096);
   return acceptor;
+}
+
+asio::awaitable<std::optional<tcp::socket>> Dial(const tcp::endpoint& endpoint) {
+  tcp::socket socket(co_await asio::this_coro::executor);
+  auto [ec] = co_await socket.async_connect(endpoint, kTuple);
+  if (ec) co_return std::nullopt;
+  socket.set_option(tcp::no_delay(true));
+  co_return std::move(socket);
 }
 
 asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::awaitable<void>(tcp::socket)> serve) {

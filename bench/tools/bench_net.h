@@ -29,6 +29,9 @@ std::string ConnectHead(const std::string& target, const std::optional<Login>& l
 // Listens on 127.0.0.1:port with a deep backlog, address reuse on.
 tcp::acceptor Listen(asio::io_context& io, std::uint16_t port);
 
+// Connects onward with Nagle off, as every hop here does; nothing when the connect fails.
+asio::awaitable<std::optional<tcp::socket>> Dial(const tcp::endpoint& endpoint);
+
 // Accepts forever, starting one detached coroutine per connection.
 asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::awaitable<void>(tcp::socket)> serve);
 

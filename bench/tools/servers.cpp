@@ -11,6 +11,7 @@
 #include <asio/write.hpp>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "bench_net.h"
@@ -60,14 +61,12 @@ asio::awaitable<void> ServeUpstream(tcp::socket client) {
     co_return;
   }
   if (!target.address().is_loopback()) co_return;
-  tcp::socket upstream(client.get_executor());
-  auto [connectError] = co_await upstream.async_connect(target, kTuple);
-  if (connectError) co_return;
-  upstream.set_option(tcp::no_delay(true));
+  std::optional<tcp::socket> upstream = co_await Dial(target);
+  if (!upstream) co_return;
   static constexpr std::string_view kEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
   auto [writeError, written] = co_await asio::async_write(client, asio::buffer(kEstablished), kTuple);
   if (writeError) co_return;
-  co_await SpliceRelay(std::move(client), std::move(upstream));
+  co_await SpliceRelay(std::move(client), std::move(*upstream));
 }
 
 // A SOCKS5 first hop that does nothing beyond the protocol: no authentication, the success reply
@@ -88,17 +87,15 @@ asio::awaitable<void> ServeSocks5(tcp::socket client, tcp::endpoint upstream) {
   static constexpr std::array<std::uint8_t, 10> kSucceeded{5, 0, 0, 1, 0, 0, 0, 0, 0, 0};
   auto [replyError, replySent] = co_await asio::async_write(client, asio::buffer(kSucceeded), kTuple);
   if (replyError) co_return;
-  tcp::socket onward(client.get_executor());
-  auto [connectError] = co_await onward.async_connect(upstream, kTuple);
-  if (connectError) co_return;
-  onward.set_option(tcp::no_delay(true));
+  std::optional<tcp::socket> onward = co_await Dial(upstream);
+  if (!onward) co_return;
   const std::string connect = ConnectHead(target, Login{"bench", "bench"});
-  auto [writeError, written] = co_await asio::async_write(onward, asio::buffer(connect), kTuple);
+  auto [writeError, written] = co_await asio::async_write(*onward, asio::buffer(connect), kTuple);
   if (writeError) co_return;
   // The upstream's answer head comes in one segment; its status is not looked at.
-  auto [answerError, answer] = co_await onward.async_read_some(asio::buffer(message), kTuple);
+  auto [answerError, answer] = co_await onward->async_read_some(asio::buffer(message), kTuple);
   if (answerError) co_return;
-  co_await CopyRelay(std::move(client), std::move(onward));
+  co_await CopyRelay(std::move(client), std::move(*onward));
 }
 
 int Serve(std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve) {
@@ -116,11 +113,9 @@ std::function<asio::awaitable<void>(tcp::socket)> RelayTo(const std::string& ups
                                                          asio::awaitable<void> (*relay)(tcp::socket, tcp::socket)) {
   const tcp::endpoint next = ParseEndpoint(upstream);
   return [next, relay](tcp::socket client) -> asio::awaitable<void> {
-    tcp::socket onward(client.get_executor());
-    auto [ec] = co_await onward.async_connect(next, kTuple);
-    if (ec) co_return;
-    onward.set_option(tcp::no_delay(true));
-    co_await relay(std::move(client), std::move(onward));
+    std::optional<tcp::socket> onward = co_await Dial(next);
+    if (!onward) co_return;
+    co_await relay(std::move(client), std::move(*onward));
   };
 }
 
