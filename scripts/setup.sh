@@ -14,6 +14,7 @@ packages=(
   libgl1-mesa-dev libxkbcommon-dev
   iso-codes fonts-noto-cjk fonts-dejavu-core
   xvfb xauth curl python3
+  chromium python3-requests iproute2
 )
 
 missing=()
