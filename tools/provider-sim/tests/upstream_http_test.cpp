@@ -1,6 +1,12 @@
 // The upstream's HTTP side over loopback: CONNECT and absolute-URI requests.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "sim_fixture.h"
 
@@ -132,6 +138,122 @@ TEST_F(UpstreamHttp, MalformedRequestsGetBadRequest) {
     EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << request;
   }
 }
+
+// A keep-alive web server on loopback that records every request: method, path, body, and
+// "+proxy-fields" when a proxy's own header field reached it.
+class WebTarget {
+ public:
+  WebTarget() {
+    const auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      const bool proxy_fields = req.has_header("Proxy-Authorization") || req.has_header("Proxy-Connection");
+      std::lock_guard lock(mutex_);
+      requests_.push_back(req.method + " " + req.path + " " + req.body + (proxy_fields ? " +proxy-fields" : ""));
+      res.set_content("answer " + req.path, "text/plain");
+    };
+    server_.Get(".*", record);
+    server_.Post(".*", record);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Connections queue from the bind on; the wait keeps stop() from coming before the accept loop.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~WebTarget() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
+std::string ForwardedRequest(const std::string& method, const std::string& url, const std::string& more_fields = "",
+                             const std::string& body = "") {
+  return method + " " + url + " HTTP/1.1\r\n" + BasicAuthorization("demo-zone-qor", kPassword) +
+         "Host: t\r\nProxy-Connection: keep-alive\r\n" + more_fields + "\r\n" + body;
+}
+
+TEST_F(UpstreamHttp, EveryRequestOnAKeptAliveConnectionGoesToItsOwnTarget) {
+  WebTarget a, b;
+  TcpClient client(Upstream());
+  client.Send(ForwardedRequest("GET", "http://" + a.Address() + "/one"));
+  EXPECT_EQ(TcpClient::BodyOf(client.ReadHttpAnswer()), "answer /one");
+  client.Send(ForwardedRequest("GET", "http://" + b.Address() + "/two"));
+  EXPECT_EQ(TcpClient::BodyOf(client.ReadHttpAnswer()), "answer /two");
+  client.Send(ForwardedRequest("POST", "http://" + a.Address() + "/three", "Content-Length: 5\r\n", "hello"));
+  EXPECT_EQ(TcpClient::BodyOf(client.ReadHttpAnswer()), "answer /three");
+  client.Send(ForwardedRequest("POST", "http://" + b.Address() + "/four", "Transfer-Encoding: chunked\r\n",
+                               "5\r\nworld\r\n1\r\n!\r\n0\r\n\r\n"));
+  EXPECT_EQ(TcpClient::BodyOf(client.ReadHttpAnswer()), "answer /four");
+
+  EXPECT_EQ(a.Requests(), (std::vector<std::string>{"GET /one ", "POST /three hello"}));
+  EXPECT_EQ(b.Requests(), (std::vector<std::string>{"GET /two ", "POST /four world!"}));
+  const auto logins = AdminLogins();
+  ASSERT_EQ(logins.size(), 4u);
+  EXPECT_EQ(logins[1]["target"], b.Address());
+  EXPECT_EQ(logins[3]["command"], "POST");
+}
+
+TEST_F(UpstreamHttp, ALaterRequestWithoutCredentialsIsRefused) {
+  WebTarget target;
+  TcpClient client(Upstream());
+  client.Send(ForwardedRequest("GET", "http://" + target.Address() + "/first"));
+  EXPECT_EQ(TcpClient::BodyOf(client.ReadHttpAnswer()), "answer /first");
+  client.Send("GET http://" + target.Address() + "/second HTTP/1.1\r\nHost: t\r\n\r\n");
+  const std::string answer = client.ReadHttpAnswer();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 407 Proxy Authentication Required\r\n", 0), 0u) << answer;
+  EXPECT_TRUE(client.PeerClosed());
+  EXPECT_EQ(target.Requests(), (std::vector<std::string>{"GET /first "}));
+  EXPECT_EQ(AdminLogins().back()["result"], "no credentials");
+}
+
+TEST_F(UpstreamHttp, EachForwardedRequestToTheEchoHostIsAdmittedWithItsOwnName) {
+  TcpClient client(Upstream());
+  std::vector<std::string> countries;
+  for (const char* name : {"demo-zone-qor-rg-US", "demo-zone-qor-rg-DE"}) {
+    client.Send("GET http://ip.sim/ HTTP/1.1\r\n" + BasicAuthorization(name, kPassword) + "Host: ip.sim\r\n\r\n");
+    countries.push_back(nlohmann::json::parse(TcpClient::BodyOf(client.ReadHttpAnswer()))["country"]);
+  }
+  EXPECT_EQ(countries, (std::vector<std::string>{"US", "DE"}));
+}
+
+struct Unframable {
+  const char* name;
+  std::string fields;
+  std::string body;
+};
+
+void PrintTo(const Unframable& test_case, std::ostream* out) { *out << test_case.name; }
+
+class UpstreamHttpUnframable : public test::SimulatorTest, public ::testing::WithParamInterface<Unframable> {};
+
+TEST_P(UpstreamHttpUnframable, GetsBadRequestAndNothingReachesTheTarget) {
+  WebTarget target;
+  TcpClient client(Upstream());
+  client.Send(ForwardedRequest("POST", "http://" + target.Address() + "/x", GetParam().fields, GetParam().body));
+  const std::string answer = client.ReadHttpAnswer();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+  EXPECT_TRUE(client.PeerClosed());
+  EXPECT_TRUE(target.Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framing, UpstreamHttpUnframable,
+    ::testing::Values(
+        Unframable{"LengthAndChunked", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n"},
+        Unframable{"OtherCoding", "Transfer-Encoding: gzip\r\n", "abc"},
+        Unframable{"LengthNotANumber", "Content-Length: 3x\r\n", "abc"},
+        Unframable{"ConflictingLengths", "Content-Length: 3\r\nContent-Length: 4\r\n", "abcd"},
+        Unframable{"BadChunkSize", "Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace provsim

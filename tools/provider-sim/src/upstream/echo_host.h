@@ -2,8 +2,6 @@
 // The built-in IP-echo host "ip.sim" (ports 80 and 443, plain HTTP on both): answers every
 // request with a JSON report of the exit IP and the targeting the connection was admitted with.
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
 
 #include "upstream/buffered_stream.h"
@@ -21,7 +19,11 @@ bool IsEchoPort(std::uint16_t port);
 // {"ip", "account", "zone", "country", "state", "city", "asn", "session", "session_time"}
 nlohmann::ordered_json EchoReport(const Admission& admission);
 
-// Serves requests until the client ends or asks to close; `first_request` was already read.
-awaitable<void> ServeEcho(BufferedStream& client, const Admission& admission, std::optional<HttpHead> first_request);
+// Answers one request whose head was read (its body is read here); false when the connection
+// cannot carry another request.
+awaitable<bool> AnswerEcho(BufferedStream& client, const Admission& admission, const HttpHead& request);
+
+// Serves requests on a tunnel until the client ends or asks to close.
+awaitable<void> ServeEcho(BufferedStream& client, const Admission& admission);
 
 }  // namespace provsim

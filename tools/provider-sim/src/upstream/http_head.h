@@ -1,6 +1,8 @@
 #pragma once
-// An HTTP/1.x request head: request line and header fields. No I/O.
+// HTTP/1.x heads: a request's (request line and header fields) and a response's (status line and
+// header fields). No I/O.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,20 +13,33 @@
 
 namespace provsim {
 
-struct HttpHead {
-  std::string method;
-  std::string target;
-  std::string version;  // "HTTP/1.1"
+// The largest head the upstream reads.
+inline constexpr std::size_t kMaxHttpHead = 64 * 1024;
+
+struct HeaderFields {
+  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
   std::vector<std::pair<std::string, std::string>> headers;
 
   // First field of that name, compared without case; values without surrounding blanks.
   std::optional<std::string> Header(std::string_view name) const;
+  // Every field of that name, in order.
+  std::vector<std::string> Headers(std::string_view name) const;
   // HTTP/1.1 unless "Connection: close"; HTTP/1.0 only with "Connection: keep-alive".
   bool KeepsAlive() const;
 };
 
+struct HttpHead : HeaderFields {
+  std::string method;
+  std::string target;
+};
+
+struct HttpResponseHead : HeaderFields {
+  int status = 0;
+};
+
 // `head` runs up to and including the blank line.
 qor::Result<HttpHead> ParseHttpHead(std::string_view head);
+qor::Result<HttpResponseHead> ParseHttpResponseHead(std::string_view head);
 
 // The head again, with the request target replaced and the named fields left out.
 std::string RewriteHttpHead(const HttpHead& head, std::string_view target,

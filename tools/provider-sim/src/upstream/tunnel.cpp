@@ -14,7 +14,7 @@ awaitable<void> OpenTunnel(BufferedStream& client, const TargetAddress& target, 
       co_return;
     }
     if (co_await client.Write(plan.success_answer, DeadlineIn(kMessageTimeout))) co_return;
-    co_await ServeEcho(client, admission, std::move(plan.first_request));
+    co_await ServeEcho(client, admission);
     co_return;
   }
   DialOutcome dialled = co_await DialTarget(target, allow_any_target);
@@ -26,7 +26,7 @@ awaitable<void> OpenTunnel(BufferedStream& client, const TargetAddress& target, 
   }
   BufferedStream upstream(std::move(*dialled.socket));
   if (co_await client.Write(plan.success_answer, DeadlineIn(kMessageTimeout))) co_return;
-  if (co_await upstream.Write(plan.first_octets + client.TakePending(), DeadlineIn(kMessageTimeout))) co_return;
+  if (co_await upstream.Write(client.TakePending(), DeadlineIn(kMessageTimeout))) co_return;
   co_await Relay(client.Socket(), upstream.Socket());
 }
 

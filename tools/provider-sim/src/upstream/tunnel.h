@@ -2,11 +2,9 @@
 // After a client is admitted: reach its target (the echo host, or a dialled connection) and
 // carry the octets. The protocol decides what the client is told at each outcome.
 
-#include <optional>
 #include <string>
 
 #include "upstream/buffered_stream.h"
-#include "upstream/http_head.h"
 #include "upstream/target_address.h"
 #include "upstream/upstream_gate.h"
 
@@ -16,8 +14,6 @@ struct TunnelPlan {
   std::string success_answer;      // to the client once the target is reached; may be empty
   std::string not_allowed_answer;  // the target is outside what may be dialled
   std::string unreachable_answer;
-  std::string first_octets;               // to a dialled target before relaying
-  std::optional<HttpHead> first_request;  // a request already read, for the echo host
 };
 
 awaitable<void> OpenTunnel(BufferedStream& client, const TargetAddress& target, const Admission& admission,
