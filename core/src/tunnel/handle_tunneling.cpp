@@ -11,6 +11,7 @@
 #include "tunnel/io/close_conn.h"
 #include "tunnel/io/relay.h"
 #include "tunnel/read_http_head.h"
+#include "tunnel/refuse_request.h"
 #include "tunnel/tcp_proxy.h"
 #include "util/net_address.h"
 
@@ -20,9 +21,11 @@ namespace {
 
 constexpr std::size_t kHttpHeadBufferSize = 1024;
 constexpr std::string_view kInternalError = "服务器内部错误";
-constexpr std::string_view kConnectToProxyError = "connect to proxy error";
 
 std::string HostOf(const std::string& address) { return SplitHostPort(address).value.host; }
+
+// Upstreams that carry plain-HTTP requests one by one; any other kind is handed the stream as is.
+bool ForwardsRequests(const zone::Auth& auth) { return auth.ProxyServiceType == "http" || auth.ProxyServiceType == "socks"; }
 
 void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { LOG_DEBUG(readFlow + writeFlow); }
 
@@ -74,10 +77,29 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
 
   const zone::Auth auth =
       GetProxyDomainAndAuthKey(remoteHost, localPort, item, credentials.Account, credentials.Password);
+  const bool plainRequests = head.isHTTP && !request.IsHTTPS() && !request.IsSNI && ForwardsRequests(auth);
+  httputil::BodyFraming framing;
+  if (plainRequests) {
+    // Each request's end must be known before anything goes upstream: the next head follows it.
+    if (head.err) {
+      if (head.err.Text() == kHeadTooLarge) co_await RefuseRequest(client, kHeadTooLarge, 431);
+      co_return nullptr;
+    }
+    Result<httputil::BodyFraming> bodyFraming =
+        httputil::RequestBodyFraming({reinterpret_cast<const char*>(request.HeadBuf.data()), request.HeadBuf.size()});
+    if (bodyFraming.err) {
+      co_await RefuseRequest(client, bodyFraming.err.Text(), 400);
+      co_return nullptr;
+    }
+    framing = bodyFraming.value;
+  }
   Result<std::unique_ptr<net::Conn>> upstream = co_await SelectHttpParentConn(request, client, auth);
   if (upstream.err) {
     co_await httputil::HttpError(client, kConnectToProxyError, 502);
     co_return nullptr;
+  }
+  if (plainRequests) {
+    co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth);
   }
   co_return std::move(upstream.value);
 }

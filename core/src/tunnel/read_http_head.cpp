@@ -70,9 +70,9 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
     std::size_t taken = 0;
     while (taken < read.n && end == HeadEnd::None) {
       const std::uint8_t c = window[taken++];
-      if (c == kTlsHandshake && head.octets.empty() && taken == 1) {
+      if (c == kTlsHandshake && head.octets.empty() && taken == 1 && mode != HeadMode::HttpOnly) {
         end = HeadEnd::TlsRecord;
-      } else if (c == kSocksVersion) {
+      } else if (c == kSocksVersion && mode != HeadMode::HttpOnly) {
         end = HeadEnd::Socks;
       } else if (c == '\n') {
         if (mode == HeadMode::FirstLine || previous == '\n') end = HeadEnd::Http;
@@ -104,7 +104,7 @@ asio::awaitable<Head> readHttpHead(net::Conn& conn, HeadMode mode) {
         co_return co_await readTlsRecord(conn, std::move(head));
     }
   }
-  head.err = Error("head too large");
+  head.err = Error(std::string(kHeadTooLarge));
   co_return head;
 }
 

@@ -6,6 +6,7 @@
 #include <asio/awaitable.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "util/error.h"
@@ -16,10 +17,14 @@ namespace qor::CommonTcp {
 enum class HeadMode {
   FirstLine = 1,  // stop at the first line feed, which is not kept
   EmptyLine = 2,  // stop after the empty line that ends an HTTP head ("\r\n" or "\n" lines)
+  // As EmptyLine, on a connection already known to speak HTTP: a later request on a kept-alive
+  // client connection, or an answer from upstream. No SOCKS5 or TLS detection.
+  HttpOnly = 3,
 };
 
-// A head that grows past this is cut off; what follows is relayed like the rest of the stream.
+// A head that grows past this is cut off and reading stops with kHeadTooLarge.
 inline constexpr std::size_t kMaxHeadSize = 64 * 1024;
+inline constexpr std::string_view kHeadTooLarge = "head too large";
 // The most a SOCKS5 greeting takes after its version octet.
 inline constexpr std::size_t kSocksGreetingReadSize = 300;
 

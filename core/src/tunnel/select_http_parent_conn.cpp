@@ -1,12 +1,12 @@
 // The upstream dialer: connects to the upstream service and prepares the connection so that
 // from then on octets relay unchanged between client and upstream.
 
-#include <algorithm>
 #include <cstdio>
 
 #include "protocol/socks/client_conn.h"
 #include "tunnel/connect_answer.h"
 #include "tunnel/dial_tcp.h"
+#include "tunnel/forwarded_head.h"
 #include "tunnel/proxy_authorization.h"
 #include "tunnel/tcp_proxy.h"
 #include "util/net/io_error.h"
@@ -19,18 +19,6 @@ using UpstreamResult = Result<std::unique_ptr<net::Conn>>;
 
 // The local answer to an HTTP CONNECT client, sent before the upstream has answered.
 constexpr std::string_view kConnectionEstablished = "HTTP/1.1 200 Connection Established\r\n\r\n";
-
-// The client's head with the authorisation line right after the request line; a head without
-// "\r\n" stays as it is.
-std::vector<std::uint8_t> WithAuthorization(const std::vector<std::uint8_t>& head, std::string_view line) {
-  static constexpr std::string_view kLineEnd = "\r\n";
-  const auto end = std::search(head.begin(), head.end(), kLineEnd.begin(), kLineEnd.end());
-  if (end == head.end()) return head;
-  std::vector<std::uint8_t> out(head.begin(), end + 2);
-  out.insert(out.end(), line.begin(), line.end());
-  out.insert(out.end(), end + 2, head.end());
-  return out;
-}
 
 UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, std::string text) {
   upstream->Close();
@@ -62,7 +50,7 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
 
   if (sentHead && !tunnelled) {
     // A failed write shows at once in the relay, which then ends.
-    (void)co_await upstream->WriteAll(WithAuthorization(request.HeadBuf, authorization));
+    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization));
     co_return UpstreamResult{std::move(upstream), {}};
   }
   if (request.Method == "CONNECT") (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
@@ -97,8 +85,10 @@ asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Reques
   }
   if (request.Method == "CONNECT") {
     (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
-  } else if (!request.HeadBuf.empty()) {
+  } else if (request.IsSNI) {
     (void)co_await upstream->WriteAll(request.HeadBuf);
+  } else if (!request.HeadBuf.empty()) {
+    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, {}));
   }
   co_return UpstreamResult{std::move(upstream), {}};
 }

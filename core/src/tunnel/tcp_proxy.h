@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "listener/manager.h"
+#include "protocol/httputil/body_framing.h"
 #include "protocol/httputil/http_request.h"
 #include "protocol/inteface/user_auth.h"
 #include "tunnel/client_access.h"
@@ -21,6 +22,9 @@
 #include "util/net/conn.h"
 
 namespace qor::CommonTcp {
+
+// The message of the error answer a client gets when its upstream cannot be reached or prepared.
+inline constexpr std::string_view kConnectToProxyError = "connect to proxy error";
 
 class Proxy final : public Interface, public inteface::BasicAuthInterface {
  public:
@@ -69,9 +73,21 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
 
   // The handler of one port, which knows its own number without asking the socket.
   qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port);
-  // The client's handshake and the upstream prepared for it; none when the connection ends here.
+  // The client's handshake and the upstream prepared for it, to relay from then on; none when the
+  // connection ends here. Plain-HTTP requests are served here, one by one, until the connection
+  // ends or turns into a tunnel.
   asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
                                                          const std::string& localPort);
+  // Serves the plain-HTTP requests of a client whose first request's head SelectHttpParentConn
+  // has sent on `upstream`: each request's body goes up and its answer comes back, framed so that
+  // the next head is found exactly, and every later head goes up as the first did (the account's
+  // credential line for an HTTP upstream; a new tunnel for another host on a SOCKS5 upstream).
+  // Returns the upstream to relay with the client from then on (after "101 Switching Protocols",
+  // or a CONNECT among the requests), or none once the connection is done.
+  asio::awaitable<std::unique_ptr<net::Conn>> forwardHttpRequests(net::Conn& client, std::unique_ptr<net::Conn> upstream,
+                                                                  httputil::Request request,
+                                                                  httputil::BodyFraming framing,
+                                                                  const zone::Auth& auth);
   asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareHttpParent(const httputil::Request& request,
                                                                         net::Conn& client,
                                                                         const zone::Auth& auth,
