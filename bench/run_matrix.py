@@ -150,6 +150,9 @@ ROWS = [
     ("relay-socks5", "minimal SOCKS5 first hop + read/write relay", "relay-socks5", "socks5", PEER_PORT, "setup"),
 ]
 
+# Rows that also carry plain-HTTP requests over kept-alive client connections (no tunnel).
+REQUEST_ROWS = ("core-http", "haproxy-http")
+
 # Built into qor-bench, so always runnable.
 BASELINE_RELAYS = ("relay-copy", "relay-splice", "relay-socks5")
 
@@ -169,6 +172,8 @@ METRICS = [  # key, column title, better
     ("up1_mib", "MiB/s ↑ 1 tunnel", "high"),
     ("up8_mib", "MiB/s ↑ 8 tunnels", "high"),
     ("cpu_s_per_gib", "proxy CPU s per GiB", "low"),
+    ("request_cpu_us", "proxy CPU µs per plain-HTTP request", "low"),
+    ("requests_per_s", "plain-HTTP requests/s (8 kept-alive connections)", "high"),
     ("rss2000", "RSS KiB per idle tunnel @2000", "low"),
     ("rss9000", "RSS KiB per idle tunnel @9000", "low"),
     ("pss9000", "PSS KiB per idle tunnel @9000", "low"),
@@ -197,6 +202,12 @@ def one_repetition(build, row, seconds, idle_sizes, log):
             figures.update(setup_cpu_us=setup["proxy_cpu_us_per_tunnel"], tunnels_per_s=setup["tunnels_per_s"],
                            p50_ms=setup["p50_ms"], p99_ms=setup["p99_ms"])
             log("  setup: %s" % setup)
+            if key in REQUEST_ROWS:
+                requests = load(build, "requests", port, kind, process.pids(), seconds, workers=8)
+                log("  requests: %s" % requests)
+                if requests["failures"] == 0:
+                    figures.update(request_cpu_us=requests["proxy_cpu_us_per_request"],
+                                   requests_per_s=requests["requests_per_s"])
             if which == "all":
                 for direction, tunnels in (("download", 1), ("download", 8), ("upload", 1), ("upload", 8)):
                     bulk = load(build, direction, port, kind, process.pids(), seconds, tunnels=tunnels)
@@ -310,6 +321,8 @@ def goal_lines(results, api_figures):
     if floor is not None and overhead is not None:
         lines.append("  - for scale: the minimal SOCKS5 first hop ÷ haproxy HTTP mode: %.2f; core SOCKS5 ÷ minimal "
                      "SOCKS5 first hop: %.2f" % (floor, overhead))
+    goal("CPU per plain-HTTP request on kept-alive connections, core ÷ haproxy HTTP mode",
+         ratio(med("core-http", "request_cpu_us"), med("haproxy-http", "request_cpu_us")), 1.0, False)
     goal("MiB/s 1 tunnel, core ÷ haproxy TCP mode",
          ratio(med("core-http", "down1_mib"), med("haproxy-tcp", "down1_mib")), 1.1, True)
     goal("MiB/s 8 tunnels, core ÷ haproxy TCP mode",
@@ -343,7 +356,9 @@ def machine_notes(started, finished, load_before, load_after, reps, seconds):
             "- Run: %s – %s UTC, %d repetitions of %s s per row, taken row after row in turn; load average before %s, after %s" % (
                 started, finished, reps, seconds, load_before, load_after),
             "- Chain: client (127.0.0.2–251) → first hop → HTTP CONNECT upstream stand-in (splice) → target; "
-            "100-octet request and answer per tunnel; bulk ↓ is target → client, ↑ client → target.",
+            "100-octet request and answer per tunnel; bulk ↓ is target → client, ↑ client → target. "
+            "Plain-HTTP requests: GET with an absolute URI on kept-alive client connections, answered by the "
+            "upstream stand-in itself with 100 octets.",
             "- Cells: median (min–max) over the repetitions. CPU figures are the proxy process's user + system "
             "time from /proc (10 ms ticks); RSS/PSS are growth per tunnel held open, in a fresh process."]
 

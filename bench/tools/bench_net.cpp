@@ -121,9 +121,13 @@ asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
 
 }  // namespace
 
+std::string ProxyAuthorizationLine(const Login& login) {
+  return "Proxy-Authorization: Basic " + Base64(login.user + ":" + login.password) + "\r\n";
+}
+
 std::string ConnectHead(const std::string& target, const std::optional<Login>& login) {
   std::string head = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-  if (login) head += "Proxy-Authorization: Basic " + Base64(login->user + ":" + login->password) + "\r\n";
+  if (login) head += ProxyAuthorizationLine(*login);
   return head + "\r\n";
 }
 

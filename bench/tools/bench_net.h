@@ -22,6 +22,9 @@ struct Login {
   std::string password;
 };
 
+// "Proxy-Authorization: Basic …" with its line end.
+std::string ProxyAuthorizationLine(const Login& login);
+
 // "CONNECT target HTTP/1.1" with its Host line, a Basic Proxy-Authorization line when a login is
 // given, and the empty line.
 std::string ConnectHead(const std::string& target, const std::optional<Login>& login);

@@ -7,7 +7,7 @@
 //   qor-bench relay-socks5 PORT UPSTREAM_HOST:PORT
 //   qor-bench load SCENARIO --proxy H:P --target H:P [--client connect|connect-auth|socks5]
 //             [--pids P,P] [--seconds S] [--workers N] [--tunnels N]
-//     SCENARIO: setup | download | upload | idle. Prints one line of JSON.
+//     SCENARIO: setup | download | upload | idle | requests. Prints one line of JSON.
 
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +25,7 @@ using namespace qor::bench;
 
 int Usage() {
   std::cerr << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice|relay-socks5 PORT UPSTREAM |\n"
-               "       load setup|download|upload|idle --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
+               "       load setup|download|upload|idle|requests --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
                "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N]\n";
   return 2;
 }
@@ -75,6 +75,8 @@ int Load(int argc, char** argv) {
     result = RunBulk(options, scenario == "download");
   } else if (scenario == "idle") {
     result = RunIdle(options);
+  } else if (scenario == "requests") {
+    result = RunRequests(options);
   } else {
     return Usage();
   }

@@ -33,6 +33,23 @@ double Percentile(std::vector<double> values, double p) {
 // Runs io until every task ends, or until a hard stop well past the planned time.
 void RunBounded(asio::io_context& io, std::chrono::milliseconds limit) { io.run_for(limit); }
 
+// The figures of a loop that repeats one operation until the time is up: how many (`unit` + "s"),
+// how fast, how long each took, and the proxy's CPU time per operation since `before`.
+nlohmann::json TimedFigures(const char* scenario, const std::string& unit, const std::vector<double>& latenciesMs,
+                            std::size_t failures, const ScenarioOptions& options, const ProcessUsage& before,
+                            Clock::time_point start) {
+  const ProcessUsage after = ReadUsage(options.proxyPids);
+  const double elapsed = Seconds(Clock::now() - start);
+  const double count = static_cast<double>(latenciesMs.size());
+  return {{"scenario", scenario},
+          {unit + "s", latenciesMs.size()},
+          {"failures", failures},
+          {unit + "s_per_s", count / std::min(elapsed, Seconds(options.duration))},
+          {"p50_ms", Percentile(latenciesMs, 0.50)},
+          {"p99_ms", Percentile(latenciesMs, 0.99)},
+          {"proxy_cpu_us_per_" + unit, count > 0 ? (after.cpuSeconds - before.cpuSeconds) * 1e6 / count : 0.0}};
+}
+
 }  // namespace
 
 nlohmann::json RunSetup(const ScenarioOptions& options) {
@@ -61,17 +78,9 @@ nlohmann::json RunSetup(const ScenarioOptions& options) {
   }
   // A tunnel still opening a second after the end has stalled; it is counted, not waited for.
   RunBounded(io, options.duration + std::chrono::seconds(1));
-  const ProcessUsage after = ReadUsage(options.proxyPids);
-  const double elapsed = Seconds(Clock::now() - start);
-  const double tunnels = static_cast<double>(latenciesMs.size());
-  return {{"scenario", "setup"},
-          {"tunnels", latenciesMs.size()},
-          {"failures", failures},
-          {"stalled", inFlight},
-          {"tunnels_per_s", tunnels / std::min(elapsed, Seconds(options.duration))},
-          {"p50_ms", Percentile(latenciesMs, 0.50)},
-          {"p99_ms", Percentile(latenciesMs, 0.99)},
-          {"proxy_cpu_us_per_tunnel", tunnels > 0 ? (after.cpuSeconds - before.cpuSeconds) * 1e6 / tunnels : 0.0}};
+  nlohmann::json figures = TimedFigures("setup", "tunnel", latenciesMs, failures, options, before, start);
+  figures["stalled"] = inFlight;
+  return figures;
 }
 
 nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
@@ -111,6 +120,40 @@ nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
           {"tunnels", opened},
           {"mib_per_s", static_cast<double>(octets) / kMiB / elapsed},
           {"proxy_cpu_s_per_gib", octets > 0 ? cpu / (static_cast<double>(octets) / kGiB) : 0.0}};
+}
+
+nlohmann::json RunRequests(const ScenarioOptions& options) {
+  asio::io_context io(1);
+  std::vector<double> latenciesMs;
+  std::size_t failures = 0;
+  const ProcessUsage before = ReadUsage(options.proxyPids);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = start + options.duration;
+  for (std::size_t w = 0; w < options.workers; ++w) {
+    asio::co_spawn(io, [&, w]() -> asio::awaitable<void> {
+      std::optional<tcp::socket> connection;
+      std::string pending;
+      while (Clock::now() < end && failures < 1000) {
+        if (!connection) {
+          connection = co_await ConnectToProxy(options.plan, w);
+          pending.clear();
+          if (!connection) {
+            ++failures;
+            continue;
+          }
+        }
+        const Clock::time_point begun = Clock::now();
+        if (!co_await PlainRequest(*connection, options.plan, pending)) {
+          ++failures;
+          connection.reset();
+          continue;
+        }
+        latenciesMs.push_back(Seconds(Clock::now() - begun) * 1000.0);
+      }
+    }, asio::detached);
+  }
+  RunBounded(io, options.duration + std::chrono::seconds(1));
+  return TimedFigures("requests", "request", latenciesMs, failures, options, before, start);
 }
 
 nlohmann::json RunIdle(const ScenarioOptions& options) {

@@ -16,7 +16,7 @@ struct ScenarioOptions {
   TunnelPlan plan;
   std::vector<pid_t> proxyPids;
   std::chrono::milliseconds duration{5000};
-  std::size_t workers = 8;   // setup: tunnels opened in parallel
+  std::size_t workers = 8;   // setup: tunnels opened in parallel; requests: connections
   std::size_t tunnels = 1;   // bulk: tunnels at once; idle: tunnels held
 };
 
@@ -24,6 +24,8 @@ struct ScenarioOptions {
 nlohmann::json RunSetup(const ScenarioOptions& options);
 // `tunnels` tunnels move octets target → client (download) or client → target.
 nlohmann::json RunBulk(const ScenarioOptions& options, bool download);
+// `workers` kept-alive proxy connections each send plain-HTTP GETs one after another.
+nlohmann::json RunRequests(const ScenarioOptions& options);
 // Opens `tunnels` tunnels, holds them, and reads the proxy's memory before and after.
 nlohmann::json RunIdle(const ScenarioOptions& options);
 

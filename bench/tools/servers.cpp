@@ -43,12 +43,29 @@ asio::awaitable<void> ServeTarget(tcp::socket socket) {
   }
 }
 
-// "CONNECT host:port HTTP/1.1" … empty line; the rest of the head is not looked at.
+// Plain-HTTP requests without bodies, each answered here with 100 octets as if by the target: the
+// upstream and the target in one, so that a first hop's cost per request is what is measured.
+asio::awaitable<void> AnswerPlainRequests(tcp::socket client, asio::streambuf& head, std::size_t headSize) {
+  static const std::string kAnswer =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMessageSize) + "\r\n\r\n" + std::string(kMessageSize, 'A');
+  for (;;) {
+    head.consume(headSize);
+    auto [writeError, written] = co_await asio::async_write(client, asio::buffer(kAnswer), kTuple);
+    if (writeError) co_return;
+    auto [ec, n] = co_await asio::async_read_until(client, head, "\r\n\r\n", kTuple);
+    if (ec) co_return;
+    headSize = n;
+  }
+}
+
+// "CONNECT host:port HTTP/1.1" … empty line; the rest of the head is not looked at. Any other
+// request is answered directly (AnswerPlainRequests).
 asio::awaitable<void> ServeUpstream(tcp::socket client) {
   asio::streambuf head(16 * 1024);
   auto [ec, n] = co_await asio::async_read_until(client, head, "\r\n\r\n", kTuple);
   if (ec) co_return;
   std::string line(asio::buffers_begin(head.data()), asio::buffers_begin(head.data()) + static_cast<long>(n));
+  if (line.rfind("CONNECT ", 0) != 0) co_return co_await AnswerPlainRequests(std::move(client), head, n);
   head.consume(n);
   line = line.substr(0, line.find("\r\n"));
   const auto space = line.find(' ');

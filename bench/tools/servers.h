@@ -13,7 +13,8 @@ inline constexpr std::size_t kMessageSize = 100;
 int RunTarget(std::uint16_t port);
 
 // The upstream proxy: HTTP CONNECT with any credentials, answered "200" and relayed with splice.
-// Only loopback targets are dialled.
+// Only loopback targets are dialled. Plain-HTTP requests (no body) are answered directly with
+// 100 octets, on a kept-alive connection.
 int RunUpstream(std::uint16_t port);
 
 // First hops used as baselines: a plain TCP relay to `upstream` ("host:port"), 2048-octet

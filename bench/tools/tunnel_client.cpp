@@ -79,7 +79,7 @@ asio::ip::address SourceAddress(std::size_t i) {
   return asio::ip::make_address_v4(static_cast<asio::ip::address_v4::uint_type>((127u << 24) | (2 + i % 250)));
 }
 
-asio::awaitable<std::optional<tcp::socket>> OpenTunnel(const TunnelPlan& plan, std::size_t i, char mode) {
+asio::awaitable<std::optional<tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i) {
   tcp::socket socket(co_await asio::this_coro::executor);
   std::error_code ec;
   socket.open(tcp::v4(), ec);
@@ -88,6 +88,38 @@ asio::awaitable<std::optional<tcp::socket>> OpenTunnel(const TunnelPlan& plan, s
   auto [connectError] = co_await socket.async_connect(plan.proxy, kTuple);
   if (connectError) co_return std::nullopt;
   socket.set_option(tcp::no_delay(true));
+  co_return std::move(socket);
+}
+
+asio::awaitable<bool> PlainRequest(tcp::socket& socket, const TunnelPlan& plan, std::string& pending) {
+  const std::string target = plan.target.address().to_string() + ":" + std::to_string(plan.target.port());
+  std::string request = "GET http://" + target + "/r HTTP/1.1\r\nHost: " + target + "\r\n";
+  if (plan.kind == ClientKind::ConnectWithAuth) request += ProxyAuthorizationLine(Login{plan.user, plan.password});
+  if (!co_await WriteText(socket, request + "\r\n")) co_return false;
+  std::array<char, 4096> chunk;
+  std::size_t headEnd;
+  while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
+    auto [ec, n] = co_await socket.async_read_some(asio::buffer(chunk), kTuple);
+    if (ec) co_return false;
+    pending.append(chunk.data(), n);
+  }
+  const std::string_view head(pending.data(), headEnd + 4);
+  const std::size_t lengthAt = head.find("Content-Length: ");
+  if (!head.starts_with("HTTP/1.1 200 ") || lengthAt == std::string::npos) co_return false;
+  const std::size_t total = headEnd + 4 + std::stoul(std::string(head.substr(lengthAt + 16)));
+  while (pending.size() < total) {
+    auto [ec, n] = co_await socket.async_read_some(asio::buffer(chunk), kTuple);
+    if (ec) co_return false;
+    pending.append(chunk.data(), n);
+  }
+  pending.erase(0, total);
+  co_return true;
+}
+
+asio::awaitable<std::optional<tcp::socket>> OpenTunnel(const TunnelPlan& plan, std::size_t i, char mode) {
+  std::optional<tcp::socket> connected = co_await ConnectToProxy(plan, i);
+  if (!connected) co_return std::nullopt;
+  tcp::socket socket = std::move(*connected);
   const bool open = plan.kind == ClientKind::Socks5 ? co_await Socks5Connect(socket, plan)
                                                     : co_await HttpConnect(socket, plan);
   if (!open) co_return std::nullopt;

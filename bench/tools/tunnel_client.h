@@ -1,7 +1,7 @@
 #pragma once
 // The client side of one tunnel through the proxy under test: connect from a chosen loopback
 // address, ask for the target by HTTP CONNECT or SOCKS5, then exchange the 100-octet request and
-// answer with the target.
+// answer with the target. Also plain-HTTP requests on a kept-alive proxy connection.
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
@@ -23,6 +23,14 @@ struct TunnelPlan {
 // The i-th client source address: 127.0.0.2 … 127.0.0.251 in turn, so that TIME_WAIT sockets
 // spread over many address pairs.
 asio::ip::address SourceAddress(std::size_t i);
+
+// A connection to the proxy from the i-th source address, Nagle off; none on failure.
+asio::awaitable<std::optional<asio::ip::tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i);
+
+// One plain-HTTP request on a kept-alive proxy connection, "GET http://target/r" (with the plan's
+// login for ConnectWithAuth), and its whole answer, which must be 200 with a Content-Length body.
+// `pending` keeps octets read past the answer. False on any failure.
+asio::awaitable<bool> PlainRequest(asio::ip::tcp::socket& socket, const TunnelPlan& plan, std::string& pending);
 
 // An open tunnel that has carried the request (first octet `mode`) and its answer; none on any
 // failure.
