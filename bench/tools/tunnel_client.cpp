@@ -1,6 +1,8 @@
 #include "tunnel_client.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
@@ -103,10 +105,12 @@ asio::awaitable<bool> PlainRequest(tcp::socket& socket, const TunnelPlan& plan, 
     if (ec) co_return false;
     pending.append(chunk.data(), n);
   }
-  const std::string_view head(pending.data(), headEnd + 4);
-  const std::size_t lengthAt = head.find("Content-Length: ");
-  if (!head.starts_with("HTTP/1.1 200 ") || lengthAt == std::string::npos) co_return false;
-  const std::size_t total = headEnd + 4 + std::stoul(std::string(head.substr(lengthAt + 16)));
+  // Field names in any case: haproxy writes them in lower case.
+  std::string head = pending.substr(0, headEnd + 4);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t lengthAt = head.find("content-length:");
+  if (!head.starts_with("http/1.1 200 ") || lengthAt == std::string::npos) co_return false;
+  const std::size_t total = headEnd + 4 + std::stoul(head.substr(lengthAt + 15));
   while (pending.size() < total) {
     auto [ec, n] = co_await socket.async_read_some(asio::buffer(chunk), kTuple);
     if (ec) co_return false;
