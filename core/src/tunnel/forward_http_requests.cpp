@@ -21,7 +21,7 @@ namespace {
 
 using UpstreamConn = std::unique_ptr<net::Conn>;
 
-std::string_view AsText(std::span<const std::uint8_t> octets) {
+std::string_view AsText(const std::vector<std::uint8_t>& octets) {
   return {reinterpret_cast<const char*>(octets.data()), octets.size()};
 }
 
@@ -116,7 +116,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       relayed = std::move(tunnel.value);
       break;
     }
-    const Result<httputil::BodyFraming> nextFraming = httputil::RequestBodyFraming(AsText(request.HeadBuf));
+    const Result<httputil::BodyFraming> nextFraming = httputil::RequestBodyFraming(request.HeadBuf);
     if (nextFraming.err) {
       co_await RefuseRequest(client, nextFraming.err.Text(), 400);
       break;

@@ -85,8 +85,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
       if (head.err.Text() == kHeadTooLarge) co_await RefuseRequest(client, kHeadTooLarge, 431);
       co_return nullptr;
     }
-    Result<httputil::BodyFraming> bodyFraming =
-        httputil::RequestBodyFraming({reinterpret_cast<const char*>(request.HeadBuf.data()), request.HeadBuf.size()});
+    Result<httputil::BodyFraming> bodyFraming = httputil::RequestBodyFraming(request.HeadBuf);
     if (bodyFraming.err) {
       co_await RefuseRequest(client, bodyFraming.err.Text(), 400);
       co_return nullptr;

@@ -49,7 +49,7 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
   const bool tunnelled = request.Method == "CONNECT" || request.IsSNI;
 
   if (sentHead && !tunnelled) {
-    // A failed write shows at once in the relay, which then ends.
+    // A failed write shows at once in what reads the upstream next, which then ends.
     (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization));
     co_return UpstreamResult{std::move(upstream), {}};
   }

@@ -19,6 +19,9 @@ struct BodyFraming {
 // A request's body: chunked, Content-Length, or none. Both at once, a last transfer coding that is
 // not chunked, or lengths that are not one decimal number cannot be framed: an error, never a guess.
 Result<BodyFraming> RequestBodyFraming(std::string_view head);
+inline Result<BodyFraming> RequestBodyFraming(std::span<const std::uint8_t> head) {
+  return RequestBodyFraming(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+}
 
 struct ResponseHead {
   int status = 0;
