@@ -48,19 +48,23 @@ ApiSecret RandomSecret() {
   return {text, {}};
 }
 
-// The file's first line, with the owner-only mode put back if someone widened it; empty when
-// the file is missing or unreadable.
-std::string ReadSecretFile(const std::filesystem::path& file) {
+struct StoredText {
+  bool exists = false;
+  std::string text;  // the first line
+};
+
+// The file's first line, with the owner-only mode put back if someone widened it.
+StoredText ReadSecretFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return {};
+  if (fd < 0) return {errno != ENOENT, {}};
   struct stat info {};
   if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
   std::array<char, kSecretDigits + 2> buffer{};
   const ssize_t n = ::read(fd, buffer.data(), buffer.size());
   ::close(fd);
-  if (n <= 0) return {};
+  if (n <= 0) return {true, {}};
   std::string text(buffer.data(), static_cast<std::size_t>(n));
-  return text.substr(0, text.find('\n'));
+  return {true, text.substr(0, text.find('\n'))};
 }
 
 // A temporary owner-only file beside `file` holding `secret`; its path, or empty on failure.
@@ -106,19 +110,20 @@ std::string Publish(const std::filesystem::path& file, const std::string& secret
 }  // namespace
 
 ApiSecret LoadOrCreateApiSecret(const std::filesystem::path& file) {
-  if (std::string existing = ReadSecretFile(file); IsSecretText(existing)) return {existing, {}};
+  const StoredText existing = ReadSecretFile(file);
+  if (IsSecretText(existing.text)) return {existing.text, {}};
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const bool present = std::filesystem::exists(file, ec);
   const ApiSecret made = RandomSecret();
   if (!made.error.empty()) return made;
-  // A file that holds no secret (cut short, edited) is replaced; a missing one is created.
-  if (std::string error = Publish(file, made.value, present); !error.empty()) return {{}, error};
+  // A missing file is created only if still missing, so racing callers keep the first one made;
+  // a file that holds no secret (cut short, edited) is replaced.
+  if (std::string error = Publish(file, made.value, existing.exists); !error.empty()) return {{}, error};
 
-  std::string stored = ReadSecretFile(file);
-  if (!IsSecretText(stored)) return {{}, "no secret could be kept in " + file.string()};
-  return {stored, {}};
+  const StoredText stored = ReadSecretFile(file);
+  if (!IsSecretText(stored.text)) return {{}, "no secret could be kept in " + file.string()};
+  return {stored.text, {}};
 }
 
 }  // namespace qor::secret
