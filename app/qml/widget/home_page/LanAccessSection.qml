@@ -7,6 +7,7 @@ import QorApp
 Column {
     id: section
     spacing: 4
+    bottomPadding: 4
 
     required property LanAccessViewModel vm
 
@@ -38,7 +39,7 @@ Column {
 
     Text {
         width: parent.width
-        text: qsTr("Other devices on this network can then use your proxy ports, and the control API with the key below.")
+        text: qsTr("Other devices on this network can then use your proxy ports, and the control API with its key.")
         wrapMode: Text.WordWrap
         font.pixelSize: 11
         color: Theme.textSecondary
