@@ -64,6 +64,7 @@ class HttpEnvelopeTest : public QObject {
   void overlayOnlyWhenAsked();
   void controlApiQueries_data();
   void controlApiQueries();
+  void extractLinkCarriesTheSecret();
   void loginSendsFormAndReadsRecord();
   void unreadableLoginIsAFailure();
   void checkUpdate_data();
@@ -184,21 +185,37 @@ void HttpEnvelopeTest::controlApiQueries_data() {
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("sentPath");
   QTest::addColumn<bool>("overlay");
+  // Every control request carries the install's secret as its last parameter.
   QTest::newRow("list") << "list"
-                        << "/getProxyDetailList" << false;
+                        << "/getProxyDetailList?token=s3cr%2Ft" << false;
   QTest::newRow("switch session") << "changeSession"
-                                  << "/changeSession?index=4" << true;
+                                  << "/changeSession?index=4&token=s3cr%2Ft" << true;
   QTest::newRow("delete 3 and 5") << "delete"
-                                  << "/deleteProxy?index=%5B3%2C%205%5D" << true;
+                                  << "/deleteProxy?index=%5B3%2C%205%5D&token=s3cr%2Ft" << true;
   QTest::newRow("add") << "add"
                        << "/addProxy?config=%7B%22name%22%3A%22a%26b%2Bc%3Bd%23e%25f%20g%22%2C"
-                          "%22multiply%22%3A3%7D"
+                          "%22multiply%22%3A3%7D&token=s3cr%2Ft"
                        << false;
   QTest::newRow("change") << "change"
-                          << "/changeProxy?config=%7B%22index%22%3A1%7D" << true;
+                          << "/changeProxy?config=%7B%22index%22%3A1%7D&token=s3cr%2Ft" << true;
   QTest::newRow("manual text unchanged")
       << "manual"
-      << "/manualChange?config=%5B%7B%22name%22%3A%22%E4%BB%A3%22%7D%5D%20%25" << true;
+      << "/manualChange?config=%5B%7B%22name%22%3A%22%E4%BB%A3%22%7D%5D%20%25&token=s3cr%2Ft"
+      << true;
+  QTest::newRow("lan access state") << "getLan"
+                                    << "/getLanAccess?token=s3cr%2Ft" << false;
+  QTest::newRow("lan access on") << "setLanOn"
+                                 << "/setLanAccess?enabled=true&token=s3cr%2Ft" << true;
+  QTest::newRow("lan access off") << "setLanOff"
+                                  << "/setLanAccess?enabled=false&token=s3cr%2Ft" << true;
+}
+
+void HttpEnvelopeTest::extractLinkCarriesTheSecret() {
+  CannedRepository canned([](const CannedCall&) { return Json::object(); });
+  canned.repository.initConfig("192.168.1.20", 9123, "0a1b");
+  QCOMPARE(canned.repository.extractLink(2),
+           QStringLiteral("http://192.168.1.20:9123/extract?index=2&token=0a1b"));
+  QVERIFY(canned.http.calls().isEmpty());
 }
 
 void HttpEnvelopeTest::controlApiQueries() {
@@ -209,7 +226,8 @@ void HttpEnvelopeTest::controlApiQueries() {
     return Json::parse(R"({"code":1,"msg":"ok","data":{"done":true}})");
   });
   QCOMPARE(canned.repository.localBaseUrl(), QString());
-  canned.repository.initConfig("192.168.1.20", 9123);
+  // A "/" stands in for any character the query must escape.
+  canned.repository.initConfig("192.168.1.20", 9123, "s3cr/t");
   QCOMPARE(canned.repository.localBaseUrl(), QStringLiteral("http://192.168.1.20:9123"));
 
   Outcome outcome;
@@ -226,6 +244,9 @@ void HttpEnvelopeTest::controlApiQueries() {
     canned.repository.changeProxyRequest(fail, Json::parse(R"({"index":1})"), success);
   if (operation == "manual")
     canned.repository.manualChangeRequest(fail, R"([{"name":"代"}] %)", success);
+  if (operation == "getLan") canned.repository.getLanAccessRequest(fail, success);
+  if (operation == "setLanOn") canned.repository.setLanAccessRequest(fail, true, success);
+  if (operation == "setLanOff") canned.repository.setLanAccessRequest(fail, false, success);
 
   QTRY_COMPARE(outcome.successCalls, 1);
   QCOMPARE(outcome.payload, Json::parse(R"({"done":true})"));

@@ -281,7 +281,7 @@ void HttpRequestTest::requestWithoutHostIsNotSent() {
   NetworkHttpRequest http(*_storage, _server->baseUrl());
   RecordingFeedback feedback;
   RequestRepository repository(http, feedback, *_storage, _server->baseUrl());
-  repository.initConfig(QString(), _server->port());  // no local address was found
+  repository.initConfig(QString(), _server->port(), "secret");  // no local address was found
   std::optional<int> code;
   repository.getProxyDetailListRequest([&](int failCode, const QString&) { code = failCode; },
                                        false, {});
@@ -295,7 +295,7 @@ void HttpRequestTest::controlApiQueryOnTheWire() {
   NetworkHttpRequest http(*_storage);
   RecordingFeedback feedback;
   RequestRepository repository(http, feedback, *_storage);
-  repository.initConfig("127.0.0.1", _server->port());
+  repository.initConfig("127.0.0.1", _server->port(), QString());  // no secret could be kept
   int answers = 0;
   repository.deleteProxyRequest({}, {3, 5}, [&](const Json&) { ++answers; });
   QTRY_COMPARE(answers, 1);

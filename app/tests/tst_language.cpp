@@ -64,6 +64,10 @@ class LanguageTest : public QObject {
                                                          << "zh"
                                                          << "tw"
                                                          << "Connection timed out!";
+    QTest::newRow("zh: LAN access switch") << "Allow devices on my network"
+                                           << "zh"
+                                           << "tw"
+                                           << "允許我網絡中的設備";
     QTest::newRow("en: key as written") << "English"
                                         << "en"
                                         << ""
@@ -95,10 +99,10 @@ class LanguageTest : public QObject {
     QCOMPARE(QCoreApplication::translate("AnyContext", key.toUtf8().constData()), expected);
   }
 
-  void onlyAChineseTableOf81Keys() {
+  void onlyAChineseTableOf84Keys() {
     const auto& tables = Translator::keys();
     QCOMPARE(tables.keys(), QStringList{QStringLiteral("zh")});
-    QCOMPARE(tables[QStringLiteral("zh")].size(), 81);  // every key distinct
+    QCOMPARE(tables[QStringLiteral("zh")].size(), 84);  // every key distinct
     QCOMPARE(kChineseTable.front().key, "Copy success!");
     QCOMPARE(kChineseTable.back().key, "Edit Configuration");
   }

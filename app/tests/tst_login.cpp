@@ -11,6 +11,7 @@
 #include "common/loading_overlay.h"
 #include "common/macro.h"
 #include "common/method_channel.h"
+#include "http/install_api_secret.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
 #include "loopback_port.h"
@@ -60,10 +61,20 @@ class TestLogin : public QObject {
            _http = http.get();
            return http;
          },
-         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }});
+         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
+         // As in the product, the App and the core share the working directory and its secret.
+         [this] { return installApiSecret(_coreDir.path()); }});
     qputenv("QOR_WEB_API_URL", webApi.toUtf8());
   }
   void bind() { bind(_sim.accountService(), _sim.webApi()); }
+
+  // Signs in with the demo account, the host running the real core, and waits for its API.
+  void signInWithTheCore() {
+    _runCore = true;
+    bind();
+    signIn(_demo.username, _demo.password);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
+  }
 
   HomePageController& controller() { return InitialBinding::homePageController(); }
   LoginViewModel& login() { return *controller().loginViewModel(); }
@@ -304,10 +315,8 @@ class TestLogin : public QObject {
   // afterwards; the service was told with the session being ended.
   void signOutClosesTheCoreBeforeTheListEmpties() {
     if (!QFile::exists(qor::test::binDir() + "/qor-core")) QSKIP("qor-core is not built");
-    _runCore = true;
-    bind();
-    signIn(_demo.username, _demo.password);
-    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
+    signInWithTheCore();
+    if (QTest::currentTestFailed()) return;
 
     ProxyListViewModel& list = *controller().proxyListViewModel();
     bool added = false;
@@ -337,6 +346,39 @@ class TestLogin : public QObject {
                                      [](const auto& end) { return end.path == kLogout; });
     QCOMPARE(logout->body.value("code", 0), 1);  // the service knew the session
     QTRY_VERIFY_WITH_TIMEOUT(_core->state() == QProcess::NotRunning, 10000);
+  }
+
+  // With the real core: the account panel's LAN switch goes through the core, shows the secret
+  // the core keeps while on, and every control request carries that secret.
+  void lanAccessSwitchWorksThroughTheCoreWithItsSecret() {
+    if (!QFile::exists(qor::test::binDir() + "/qor-core")) QSKIP("qor-core is not built");
+    signInWithTheCore();
+    if (QTest::currentTestFailed()) return;
+    QFile secretFile(_coreDir.filePath(QStringLiteral("api_secret")));
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    const QString secret = QString::fromLatin1(secretFile.readAll()).trimmed();
+    QCOMPARE(secret.size(), 64);
+
+    LanAccessViewModel& lan = *controller().lanAccessViewModel();
+    lan.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(_http->countEnded(QStringLiteral("/getLanAccess?token=") + secret, 0) == 1, 10000);
+    QVERIFY(!lan.enabled());
+    QCOMPARE(lan.shownSecret(), QString());
+
+    lan.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(lan.enabled(), 10000);
+    QCOMPARE(lan.shownSecret(), secret);
+    QFile proxyFile(_coreDir.filePath(QStringLiteral("config/%1/proxy.json").arg(_demo.username)));
+    QVERIFY(proxyFile.open(QIODevice::ReadOnly));
+    QVERIFY(proxyFile.readAll().contains("\"allowed_clients\""));
+
+    lan.setEnabled(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!lan.enabled(), 10000);
+    for (const QString& path : _http->sentPaths()) {
+      if (!path.startsWith(QStringLiteral("/api/")) && path != QStringLiteral("/get_all_area_all")) {
+        QVERIFY2(path.endsWith(QStringLiteral("token=") + secret), qPrintable(path));
+      }
+    }
   }
 };
 

@@ -16,6 +16,7 @@
 
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
+#include "http/install_api_secret.h"
 #include "http/request_repository.h"
 #include "view_model/proxy_list_view_model.h"
 
@@ -141,6 +142,7 @@ class ProxyListViewModelTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> _dir;
+  QString _secret;  // the install's, made in _dir before the core starts there
   quint16 _apiPort = 0;
   QList<quint16> _ports;  // first port of each stored proxy
   std::unique_ptr<WireRecorder> _wire;
@@ -257,7 +259,10 @@ class ProxyListViewModelTest : public QObject {
     _wire = std::make_unique<WireRecorder>(_apiPort);
     QVERIFY(_wire->listen());
     InitialBinding::dependencies();
-    InitialBinding::requestRepository().initConfig(QStringLiteral("127.0.0.1"), _wire->port());
+    _secret = installApiSecret(_dir->path());
+    QCOMPARE(_secret.size(), 64);
+    InitialBinding::requestRepository().initConfig(QStringLiteral("127.0.0.1"), _wire->port(),
+                                                   _secret);
     _viewModel = std::make_unique<ProxyListViewModel>();
   }
 
@@ -323,8 +328,12 @@ class ProxyListViewModelTest : public QObject {
     QTRY_VERIFY(!_wire->targetsStartingWith(testCase.path).isEmpty());
     const QList<QByteArray> sent = _wire->targetsStartingWith(testCase.path);
     QCOMPARE(sent.size(), 1);
-    if (!testCase.rawTarget.isEmpty()) QCOMPARE(sent[0], testCase.rawTarget);
-    QCOMPARE(decoded(sent[0]), testCase.target);
+    // Every request of the App carries the secret, last.
+    const QByteArray secretParameter = "token=" + _secret.toLatin1();
+    for (const QByteArray& target : _wire->targets()) QVERIFY2(target.endsWith(secretParameter), target);
+    const QByteArray withoutSecret = sent[0].chopped(secretParameter.size() + 1);
+    if (!testCase.rawTarget.isEmpty()) QCOMPARE(withoutSecret, testCase.rawTarget);
+    QCOMPARE(decoded(withoutSecret), testCase.target);
 
     if (testCase.toast) {
       QTRY_VERIFY(overlay().toastVisible());
@@ -432,7 +441,7 @@ class ProxyListViewModelTest : public QObject {
     QSignalSpy dialogOpened(&viewModel(), &ProxyListViewModel::showExtractResultChanged);
 
     viewModel().extract(10);
-    QCOMPARE(viewModel().extractLinkController(), baseUrl() + "/extract?index=10");
+    QCOMPARE(viewModel().extractLinkController(), baseUrl() + "/extract?index=10&token=" + _secret);
     QVERIFY(viewModel().showExtractResult());
     QCOMPARE(dialogOpened.size(), 1);
     QCOMPARE(_wire->targets().size(), sentBefore);

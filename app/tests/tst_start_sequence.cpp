@@ -61,7 +61,8 @@ class TestStartSequence : public QObject {
              return _answer(call);
            });
          },
-         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }});
+         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
+         [] { return QStringLiteral("start-secret"); }});
   }
 
   static Json envelope(Json payload) {
@@ -146,11 +147,12 @@ class TestStartSequence : public QObject {
     QCOMPARE(login.balanceText(), QStringLiteral("1.50 G"));
     QVERIFY(!login.showLoginView());
 
-    // After "start": the country list of the sign-in and the first list refresh on the core.
-    QTRY_VERIFY(sentPaths().contains("/getProxyDetailList"));
+    // After "start": the country list of the sign-in and the first list refresh on the core,
+    // which carries the install's secret (nothing but the three texts crossed the channel).
+    QTRY_VERIFY(sentPaths().contains("/getProxyDetailList?token=start-secret"));
     QVERIFY(sentPaths().contains("/get_all_area_all"));
     const auto refresh = std::find_if(_sent.begin(), _sent.end(), [](const CannedCall& call) {
-      return call.path == "/getProxyDetailList";
+      return call.path.startsWith("/getProxyDetailList");
     });
     QCOMPARE(refresh->baseUrl, std::optional<QString>(localBase));
     QVERIFY(InitialBinding::localStorage().getStorageUUID().has_value());

@@ -76,6 +76,10 @@ class TestTopBar : public QObject {
     click(*item("accountEntry"));
     QTRY_VERIFY(item("personalCenterView")->isVisible());
     QTRY_COMPARE(item("balanceText")->property("text").toString(), QStringLiteral("10.24 G"));
+    // LAN access: the switch is there, off (no core answers here), and no secret is shown.
+    QVERIFY(item("lanAccessSwitch")->isVisible());
+    QVERIFY(!item("lanAccessSwitch")->property("checked").toBool());
+    QVERIFY(!item("lanAccessSecret")->isVisible());
     click(*item("exitRow"));
     QTRY_VERIFY(!item("personalCenterView")->isVisible());
     QTRY_VERIFY(item("loginLink")->isVisible());

@@ -76,6 +76,17 @@ class TestStartWithCore : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(port), 10000);
     QVERIFY(QFile::exists(_dataDir.filePath("config/" + _username + "/proxy.json")));
 
+    // The App and the core keep one secret in the data directory, for the owner alone; the App
+    // got it there, not over the method channel.
+    QFile secretFile(_dataDir.filePath(QStringLiteral("api_secret")));
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    const QString secret = InitialBinding::requestRepository().apiSecret();
+    QCOMPARE(secret.size(), 64);
+    QCOMPARE(QString::fromLatin1(secretFile.readAll()).trimmed(), secret);
+    QCOMPARE(secretFile.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                         QFile::WriteOther),
+             QFileDevice::Permissions());
+
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(
         QUrl(QStringLiteral("http://127.0.0.1:%1/getProxyDetailList").arg(port)))));

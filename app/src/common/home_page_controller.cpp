@@ -32,8 +32,8 @@ StoredAccount storedAccount(const std::optional<LoginModel>& login) {
 
 }  // namespace
 
-HomePageController::HomePageController(DeviceIPSource deviceIP)
-    : _deviceIPSource(std::move(deviceIP)) {}
+HomePageController::HomePageController(DeviceIPSource deviceIP, ApiSecretSource apiSecret)
+    : _deviceIPSource(std::move(deviceIP)), _apiSecretSource(std::move(apiSecret)) {}
 
 HomePageController* HomePageController::create(QQmlEngine*, QJSEngine*) {
   HomePageController* controller = &InitialBinding::homePageController();
@@ -51,7 +51,7 @@ void HomePageController::onInit() {
   _deviceIP = ip;
   emit deviceIPChanged();
   if (!setMacroLocalIP(ip)) qWarning("HomePageController: the local address was already set");
-  request->initConfig(macroLocalIP(), apiPort());
+  request->initConfig(macroLocalIP(), apiPort(), _apiSecretSource());
 }
 
 void HomePageController::checkLoginState() {

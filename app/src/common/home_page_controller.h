@@ -14,6 +14,7 @@
 #include "view_model/create_proxy_view_model.h"
 #include "view_model/general_settings_view_model.h"
 #include "view_model/hover_manager.h"
+#include "view_model/lan_access_view_model.h"
 #include "view_model/login_view_model.h"
 #include "view_model/pop_menu_view_model.h"
 #include "view_model/proxy_list_view_model.h"
@@ -42,19 +43,21 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(GeneralSettingsViewModel* generalSettingsViewModel READ generalSettingsViewModel
                  CONSTANT)
   Q_PROPERTY(LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
+  Q_PROPERTY(LanAccessViewModel* lanAccessViewModel READ lanAccessViewModel CONSTANT)
   Q_PROPERTY(PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
   Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
   Q_PROPERTY(UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;
+  using ApiSecretSource = std::function<QString()>;
   using AreaSuccess = std::function<void(const Json& payload)>;
   using AreaFail = std::function<void(int code, const QString& msg)>;
 
   // The dialog whose areas loadArea fills.
   enum class AreaTarget { CreateProxy = 1, ChangeProxy = 2 };
 
-  explicit HomePageController(DeviceIPSource deviceIP);
+  HomePageController(DeviceIPSource deviceIP, ApiSecretSource apiSecret);
 
   static HomePageController* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
@@ -85,6 +88,7 @@ class HomePageController : public BaseGetController {
   ChangeProxyViewModel* changeProxyViewModel() { return &_changeProxyViewModel; }
   GeneralSettingsViewModel* generalSettingsViewModel() { return &_generalSettingsViewModel; }
   LoginViewModel* loginViewModel() { return &_loginViewModel; }
+  LanAccessViewModel* lanAccessViewModel() { return &_lanAccessViewModel; }
   PopMenuViewModel* popMenuViewModel() { return &_popMenuViewModel; }
   SearchViewModel* searchViewModel() { return &_searchViewModel; }
   UpdateViewModel* updateViewModel() { return &_updateViewModel; }
@@ -110,10 +114,12 @@ class HomePageController : public BaseGetController {
   ChangeProxyViewModel _changeProxyViewModel;
   GeneralSettingsViewModel _generalSettingsViewModel;
   LoginViewModel _loginViewModel;
+  LanAccessViewModel _lanAccessViewModel;
   PopMenuViewModel _popMenuViewModel;
   SearchViewModel _searchViewModel;
   UpdateViewModel _updateViewModel;
   DeviceIPSource _deviceIPSource;
+  ApiSecretSource _apiSecretSource;
 };
 
 }  // namespace qor::app

@@ -4,6 +4,7 @@
 
 #include "common/home_page_controller.h"
 #include "common/loading_overlay.h"
+#include "http/install_api_secret.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
 #include "storage/local_storage.h"
@@ -44,6 +45,7 @@ void InitialBinding::dependencies(Overrides overrides) {
     };
   }
   if (!overrides.deviceIP) overrides.deviceIP = &getDeviceIP;
+  if (!overrides.apiSecret) overrides.apiSecret = [] { return installApiSecret(); };
   instance.overrides = std::move(overrides);
   instance.registered = true;
 }
@@ -73,7 +75,8 @@ RequestRepository& InitialBinding::requestRepository() {
 HomePageController& InitialBinding::homePageController() {
   Container& instance = registered();
   if (!instance.controller) {
-    instance.controller = std::make_unique<HomePageController>(instance.overrides.deviceIP);
+    instance.controller = std::make_unique<HomePageController>(instance.overrides.deviceIP,
+                                                             instance.overrides.apiSecret);
     instance.controller->onInit();
   }
   return *instance.controller;

@@ -21,6 +21,7 @@ class InitialBinding {
   struct Overrides {
     std::function<std::unique_ptr<HttpRequest>(LocalStorage&)> httpRequest;  // network
     std::function<std::optional<QString>()> deviceIP;  // the machine's first interface
+    std::function<QString()> apiSecret;  // the control API's secret (the working directory's)
   };
 
   // Registers the lazily made singletons: the request repository (with an empty local base URL)

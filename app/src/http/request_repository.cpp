@@ -6,6 +6,7 @@
 #include "http/feedback.h"
 #include "http/http_state.h"
 #include "language/translator.h"
+#include "secret/api_secret.h"
 #include "model/area_model.h"
 #include "storage/local_storage.h"
 
@@ -32,8 +33,14 @@ RequestRepository::RequestRepository(HttpRequest& http, Feedback& feedback,
       _storage(storage),
       _webApiBaseUrl(std::move(webBaseUrl)) {}
 
-void RequestRepository::initConfig(const QString& localIP, int apiPort) {
+void RequestRepository::initConfig(const QString& localIP, int apiPort, const QString& apiSecret) {
   _localBaseUrl = QStringLiteral("http://") + localIP + QLatin1Char(':') + QString::number(apiPort);
+  _apiSecret = apiSecret;
+}
+
+QString RequestRepository::extractLink(int index) const {
+  return _localBaseUrl +
+         controlTarget(QStringLiteral("/extract"), {{QStringLiteral("index"), QString::number(index)}});
 }
 
 void RequestRepository::loginRequest(const QString& username, const QString& password,
@@ -119,17 +126,40 @@ void RequestRepository::manualChangeRequest(FailCallback fail, const QString& te
              true, std::move(success));
 }
 
-// Each query value is percent-encoded whole, so "&", "+", ";", "#" and "%" reach the core as
-// they were written.
+void RequestRepository::getLanAccessRequest(FailCallback fail, SuccessCallback success) {
+  controlGet(QStringLiteral("/getLanAccess"), std::nullopt, std::move(fail), false,
+             std::move(success));
+}
+
+void RequestRepository::setLanAccessRequest(FailCallback fail, bool enabled,
+                                            SuccessCallback success) {
+  controlGet(QStringLiteral("/setLanAccess"),
+             {{QStringLiteral("enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")}},
+             std::move(fail), true, std::move(success));
+}
+
 void RequestRepository::controlGet(const QString& path,
                                    const std::optional<QPair<QString, QString>>& query,
                                    FailCallback fail, bool isLoading, SuccessCallback success) {
-  QString target = path;
-  if (query) {
-    target += QLatin1Char('?') + QString::fromLatin1(QUrl::toPercentEncoding(query->first)) +
-              QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(query->second));
+  _request.get(controlTarget(path, query), _localBaseUrl, std::move(fail), isLoading,
+               std::move(success));
+}
+
+// Each query value is percent-encoded whole, so "&", "+", ";", "#" and "%" reach the core as
+// they were written.
+QString RequestRepository::controlTarget(const QString& path,
+                                         const std::optional<QPair<QString, QString>>& query) const {
+  QList<QPair<QString, QString>> parameters;
+  if (query) parameters.append(*query);
+  if (!_apiSecret.isEmpty()) {
+    parameters.append({QString::fromLatin1(secret::kApiSecretQueryKey), _apiSecret});
   }
-  _request.get(target, _localBaseUrl, std::move(fail), isLoading, std::move(success));
+  QStringList pairs;
+  for (const auto& [key, value] : parameters) {
+    pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') +
+                 QString::fromLatin1(QUrl::toPercentEncoding(value)));
+  }
+  return pairs.isEmpty() ? path : path + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }
 
 }  // namespace qor::app

@@ -33,8 +33,12 @@ class RequestRepository {
 
   // The control API's base URL: empty until initConfig.
   const QString& localBaseUrl() const { return _localBaseUrl; }
-  // "http://" + the machine's local IPv4 address + ":" + the control API port.
-  void initConfig(const QString& localIP, int apiPort);
+  // "http://" + the machine's local IPv4 address + ":" + the control API port; every control
+  // request and every API link the App shows carries `apiSecret`.
+  void initConfig(const QString& localIP, int apiPort, const QString& apiSecret);
+  const QString& apiSecret() const { return _apiSecret; }
+  // The extract link of proxy `index`, with the secret, for the browser or the user's scripts.
+  QString extractLink(int index) const;
 
   // Account service.
   void loginRequest(const QString& username, const QString& password, FailCallback fail,
@@ -53,16 +57,23 @@ class RequestRepository {
                        SuccessCallback success);
   void changeProxyRequest(FailCallback fail, const Json& config, SuccessCallback success);
   void manualChangeRequest(FailCallback fail, const QString& text, SuccessCallback success);
+  // "Allow devices on my network": the payload is {"enabled": bool}.
+  void getLanAccessRequest(FailCallback fail, SuccessCallback success);
+  void setLanAccessRequest(FailCallback fail, bool enabled, SuccessCallback success);
 
  private:
   void controlGet(const QString& path, const std::optional<QPair<QString, QString>>& query,
                   FailCallback fail, bool isLoading, SuccessCallback success);
+  // path + "?" + the query (when given) and the secret, each value percent-encoded.
+  QString controlTarget(const QString& path,
+                        const std::optional<QPair<QString, QString>>& query) const;
 
   Request _request;
   Feedback& _feedback;
   LocalStorage& _storage;
   QString _webApiBaseUrl;
   QString _localBaseUrl;
+  QString _apiSecret;
 };
 
 }  // namespace qor::app

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 81> kChineseTable = {{
+const std::array<TranslationEntry, 84> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -36,6 +36,10 @@ const std::array<TranslationEntry, 81> kChineseTable = {{
     {"Proxy Manager Dashboard", "代理管理器儀表板"},
     {"Proxy ports", "代理端口"},
     {"Traffic Balance:", "流量餘額："},
+    {"Allow devices on my network", "允許我網絡中的設備"},
+    {"Other devices on this network can then use your proxy ports, and the control API with its key.",
+     "此網絡中的其他設備將可使用您的代理端口，並可憑密鑰使用控制接口。"},
+    {"API key:", "接口密鑰："},
     {"Are you sure you want to recharge.", "您確定要去充值嗎？"},
     {"Actions", "操作"},
     {"Proxy Port", "代理端口"},

@@ -144,8 +144,7 @@ void ProxyListViewModel::changeSession(int index) {
 }
 
 void ProxyListViewModel::extract(int index) {
-  setExtractLinkController(InitialBinding::requestRepository().localBaseUrl() +
-                           QStringLiteral("/extract?index=") + QString::number(index));
+  setExtractLinkController(InitialBinding::requestRepository().extractLink(index));
   _showExtractResultDialog();
 }
 

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
-#include "api/cors.h"
+#include "api/request_gate.h"
+#include "logging/log.h"
+#include "secret/api_secret.h"
 
 namespace qor::Api {
 
@@ -31,7 +34,7 @@ std::string LocalTimestamp() {
 }
 
 // One line per request on standard output. The query is left out: it may carry a proxy's
-// settings, and the path says what was done.
+// settings and the secret, and the path says what was done.
 void LogRequest(const httplib::Request& req, const httplib::Response& res) {
   std::cout << "[API] " << LocalTimestamp() << " | " << res.status << " | " << req.remote_addr << " | "
             << req.method << " \"" << req.path << "\"" << std::endl;
@@ -42,7 +45,17 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
   std::exit(1);
 }
 
-std::shared_ptr<httplib::Server> BuildServer(const std::vector<Route>& routes) {
+// The install's secret from the working directory, made there on first use; "" when it cannot
+// be kept, which leaves only the loopback rule.
+std::string InstallSecret() {
+  std::error_code ec;
+  const secret::ApiSecret secret =
+      secret::LoadOrCreateApiSecret(std::filesystem::current_path(ec) / secret::kApiSecretFileName);
+  if (!secret.error.empty()) LOG_ERROR("control API secret:", secret.error);
+  return secret.value;
+}
+
+std::shared_ptr<httplib::Server> BuildServer(const std::vector<Route>& routes, std::shared_ptr<RequestGate> gate) {
   auto server = std::make_shared<httplib::Server>();
   // Plain SO_REUSEADDR: a port held by another process must fail to bind, not be shared.
   server->set_socket_options([](socket_t sock) {
@@ -51,8 +64,12 @@ std::shared_ptr<httplib::Server> BuildServer(const std::vector<Route>& routes) {
   });
   // Stopping waits for idle keep-alive connections: keep them short.
   server->set_keep_alive_timeout(1);
-  server->set_logger(LogRequest);
-  server->set_pre_routing_handler(Middlewares::Cors);
+  // Clients whose address is refused get their one line a minute from the gate instead.
+  server->set_logger([gate](const httplib::Request& req, const httplib::Response& res) {
+    if (gate->AddressAdmitted(req)) LogRequest(req, res);
+  });
+  server->set_pre_routing_handler(
+      [gate](const httplib::Request& req, httplib::Response& res) { return gate->Handle(req, res); });
   server->set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& res) {
         if (res.status != 404) return httplib::Server::HandlerResponse::Unhandled;
@@ -70,7 +87,7 @@ std::shared_ptr<httplib::Server> BuildServer(const std::vector<Route>& routes) {
 }  // namespace
 
 void StartHttpServer(std::int64_t port, std::shared_ptr<CommonTcp::Interface> proxy, const std::vector<Route>& routes) {
-  auto server = BuildServer(routes);
+  auto server = BuildServer(routes, std::make_shared<RequestGate>(InstallSecret(), proxy));
   if (!server->bind_to_port("0.0.0.0", static_cast<int>(port))) {
     StartFailed("listen tcp 0.0.0.0:" + std::to_string(port) + ": bind: " + std::strerror(errno));
   }

@@ -17,7 +17,8 @@ struct Route {
   httplib::Server::Handler handler;
 };
 
-// Serves `routes` (GET only) with the CORS front handler; blocks until CloseHttpServer().
+// Serves `routes` (GET only) behind the request gate (request_gate.h), with the secret kept in
+// the working directory's api_secret (made there when missing); blocks until CloseHttpServer().
 // A port that cannot be bound ends the process with "Started failed:" and status 1.
 void StartHttpServer(std::int64_t port, std::shared_ptr<CommonTcp::Interface> proxy, const std::vector<Route>& routes);
 

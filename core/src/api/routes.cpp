@@ -11,6 +11,7 @@ std::vector<Route> LocalRoutes() {
       {"/addProxy", addProxy},           {"/deleteProxy", deleteProxy},
       {"/changeProxy", changeProxy},     {"/extract", extract},
       {"/manualChange", manualChange},
+      {"/getLanAccess", getLanAccess},   {"/setLanAccess", setLanAccess},
   };
 }
 

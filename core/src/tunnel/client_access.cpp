@@ -1,9 +1,9 @@
 #include "tunnel/client_access.h"
 
-#include <array>
 #include <optional>
 
 #include "util/net/ip.h"
+#include "util/net/own_address.h"
 
 namespace qor::CommonTcp {
 
@@ -21,40 +21,9 @@ bool Contains(const network_v6& network, const asio::ip::address_v6& ip) {
   return network_v6(ip, network.prefix_length()).canonical() == network.canonical();
 }
 
-const std::array<network_v4, 6>& LocalNetworksV4() {
-  static const std::array<network_v4, 6> networks{
-      asio::ip::make_network_v4("127.0.0.0/8"),    asio::ip::make_network_v4("10.0.0.0/8"),
-      asio::ip::make_network_v4("172.16.0.0/12"),  asio::ip::make_network_v4("192.168.0.0/16"),
-      asio::ip::make_network_v4("169.254.0.0/16"), asio::ip::make_network_v4("100.64.0.0/10"),
-  };
-  return networks;
-}
-
-const std::array<network_v6, 3>& LocalNetworksV6() {
-  static const std::array<network_v6, 3> networks{
-      asio::ip::make_network_v6("::1/128"),
-      asio::ip::make_network_v6("fc00::/7"),
-      asio::ip::make_network_v6("fe80::/10"),
-  };
-  return networks;
-}
-
 std::string_view WithoutZone(std::string_view ip) { return ip.substr(0, ip.find('%')); }
 
 }  // namespace
-
-bool IsLocalNetworkAddress(const address& ip) {
-  if (const auto v4 = net::AsIPv4(ip)) {
-    for (const auto& network : LocalNetworksV4()) {
-      if (Contains(network, *v4)) return true;
-    }
-    return false;
-  }
-  for (const auto& network : LocalNetworksV6()) {
-    if (Contains(network, ip.to_v6())) return true;
-  }
-  return false;
-}
 
 ClientAccess::ClientAccess(const std::vector<std::string>& allowedClients) {
   for (const std::string& text : allowedClients) {
@@ -83,15 +52,19 @@ ClientAccess::ClientAccess(const std::vector<std::string>& allowedClients) {
 bool ClientAccess::Admits(std::string_view ip) const {
   const std::optional<address> parsed = net::ParseIP(WithoutZone(ip));
   if (!parsed) return false;
-  if (IsLocalNetworkAddress(*parsed)) return true;
-  if (const auto v4 = net::AsIPv4(*parsed)) {
+  // The list first: it costs no system call, unlike looking up the interfaces.
+  return Listed(*parsed) || net::IsThisMachine(*parsed);
+}
+
+bool ClientAccess::Listed(const address& ip) const {
+  if (const auto v4 = net::AsIPv4(ip)) {
     for (const auto& network : v4_) {
       if (Contains(network, *v4)) return true;
     }
     return false;
   }
   for (const auto& network : v6_) {
-    if (Contains(network, parsed->to_v6())) return true;
+    if (Contains(network, ip.to_v6())) return true;
   }
   return false;
 }

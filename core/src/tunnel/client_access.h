@@ -1,7 +1,8 @@
 #pragma once
-// Which client addresses may use the proxy ports: this machine and the private networks around
-// it, plus any networks the user lists in the configuration. Anything else would turn every
-// port into an open proxy on the user's paid account.
+// Which client addresses may use the proxy ports and the control API: this machine (loopback and
+// its own addresses), plus the networks the configuration's allowed_clients lists (the private
+// networks when LAN access is on, config/lan_access.h). Anything else would turn every port into
+// an open proxy on the user's paid account.
 
 #include <asio/ip/address.hpp>
 #include <asio/ip/network_v4.hpp>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace qor::CommonTcp {
-
-// Loopback, private, link-local and shared (carrier-grade NAT) addresses, IPv4-mapped ones too.
-bool IsLocalNetworkAddress(const asio::ip::address& address);
 
 class ClientAccess {
  public:
@@ -28,6 +26,8 @@ class ClientAccess {
   const std::vector<std::string>& Unreadable() const { return unreadable_; }
 
  private:
+  bool Listed(const asio::ip::address& ip) const;
+
   std::vector<asio::ip::network_v4> v4_;
   std::vector<asio::ip::network_v6> v6_;
   std::vector<std::string> unreadable_;

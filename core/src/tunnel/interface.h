@@ -2,6 +2,7 @@
 // What the lifecycle and the control API see of the tunnelling proxy.
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ class Interface {
   // Opens the ports of every proxy of the configuration.
   virtual void OpenListenerPort() = 0;
   virtual void SetProxyConfig(const Proxy::Config& config) = 0;
+  // Whether a client at this address may be served (this machine or allowed_clients); no log.
+  virtual bool AdmitsClient(std::string_view ip) const = 0;
 };
 
 }  // namespace qor::CommonTcp

@@ -26,7 +26,13 @@ Proxy::UpstreamService Proxy::Upstream() const {
   return {proxyConfig_.ProxyUrl, proxyConfig_.ProxyServiceType};
 }
 
-bool Proxy::ValidationUserByIp(std::string_view ip) { return Access()->Admits(ip); }
+bool Proxy::AdmitsClient(std::string_view ip) const { return Access()->Admits(ip); }
+
+bool Proxy::ValidationUserByIp(std::string_view ip) {
+  if (AdmitsClient(ip)) return true;
+  refusals_.Refused(ip);
+  return false;
+}
 
 bool Proxy::ValidationUserFlowByUserPass(std::string_view user, std::string_view password) {
   return !user.empty() && !password.empty();

@@ -16,6 +16,7 @@
 #include "protocol/httputil/http_request.h"
 #include "protocol/inteface/user_auth.h"
 #include "tunnel/client_access.h"
+#include "tunnel/refusal_log.h"
 #include "tunnel/interface.h"
 #include "tunnel/tunnel_settings.h"
 #include "tunnel/zone/auth.h"
@@ -35,8 +36,10 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   qor::Proxy::Manager& GetProxyManager() override { return manager_; }
   void OpenListenerPort() override;
   void SetProxyConfig(const qor::Proxy::Config& config) override;
+  bool AdmitsClient(std::string_view ip) const override;
 
-  // Clients on this machine, on private networks and on the configuration's allowed_clients.
+  // Clients on this machine and on the configuration's allowed_clients; a refusal is logged
+  // once per address a minute. The SOCKS5 codec asks it before any method, credentials or not.
   bool ValidationUserByIp(std::string_view ip) override;
   // A SOCKS5 client's own credentials, which then replace the account's upstream. Both must be
   // given: an empty one would fall back to the account's and bypass the address check.
@@ -105,6 +108,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   qor::Proxy::Manager manager_;
   qor::Proxy::Config proxyConfig_;
   std::shared_ptr<const ClientAccess> access_ = std::make_shared<ClientAccess>();
+  RefusalLog refusals_{"proxy port"};
 };
 
 }  // namespace qor::CommonTcp

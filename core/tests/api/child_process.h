@@ -37,6 +37,8 @@ class ChildProcess {
              const std::filesystem::path& work_dir, const std::filesystem::path& output);
   // True once the program has ended (it is then reaped).
   bool HasExited();
+  // Waits for the program to end by itself and returns its exit status (-1 when killed).
+  int Wait();
   // Ends the program and returns its exit status (-1 when it was killed or never ran).
   int Stop();
 

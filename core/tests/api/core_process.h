@@ -26,6 +26,9 @@ struct Answer {
 // A GET (or another method) of `target` ("/path?query", sent exactly as given) on 127.0.0.1:port.
 Answer Request(std::int64_t port, const std::string& method, const std::string& target,
                const std::multimap<std::string, std::string>& headers = {});
+// The same on host:port.
+Answer Request(const std::string& host, std::int64_t port, const std::string& method, const std::string& target,
+               const std::multimap<std::string, std::string>& headers = {});
 
 // Percent-encodes every octet but the unreserved ones, for query values.
 std::string QueryValue(const std::string& text);

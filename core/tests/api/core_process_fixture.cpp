@@ -26,7 +26,12 @@ bool Answer::HasHeader(const std::string& name) const { return headers.count(nam
 
 Answer Request(std::int64_t port, const std::string& method, const std::string& target,
                const std::multimap<std::string, std::string>& headers) {
-  httplib::Client client("127.0.0.1", static_cast<int>(port));
+  return Request("127.0.0.1", port, method, target, headers);
+}
+
+Answer Request(const std::string& host, std::int64_t port, const std::string& method, const std::string& target,
+               const std::multimap<std::string, std::string>& headers) {
+  httplib::Client client(host, static_cast<int>(port));
   client.set_url_encode(false);
   client.set_connection_timeout(5);
   client.set_read_timeout(30);

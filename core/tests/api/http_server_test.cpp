@@ -1,4 +1,4 @@
-// The API server itself, in this process: CORS and its local-only rules, routing, fault recovery,
+// The API server itself, in this process: the request gate and CORS, routing, fault recovery,
 // query decoding and the start-up failure on a busy port.
 #include "api/http_server.h"
 
@@ -6,12 +6,16 @@
 
 #include <asio/ip/tcp.hpp>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
 #include "api/envelope.h"
 #include "api/query.h"
 #include "core_process.h"
+#include "secret/api_secret.h"
+#include "tunnel/tcp_proxy.h"
 
 namespace qor::Api {
 namespace {
@@ -32,25 +36,39 @@ void EchoQuery(const httplib::Request& req, httplib::Response& res) {
 class HttpServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The server keeps its secret in the working directory.
+    previous_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_dir_.path());
     port_ = testing::FreePort();
     const std::vector<Route> routes{
         {"/ok", [](const httplib::Request&, httplib::Response& res) { WriteSuccess(res, "fine"); }},
         {"/fault", [](const httplib::Request&, httplib::Response&) { throw std::runtime_error("handler fault"); }},
         {"/echo", EchoQuery},
     };
-    server_ = std::thread([this, routes] { StartHttpServer(port_, nullptr, routes); });
+    server_ = std::thread([this, routes] { StartHttpServer(port_, std::make_shared<CommonTcp::Proxy>(), routes); });
     for (int i = 0; i < 500 && Get("/ok").status != 200; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(Get("/ok").status, 200) << "the server did not come up";
+    std::ifstream(work_dir_.path() / secret::kApiSecretFileName) >> secret_;
+    ASSERT_EQ(secret_.size(), 64u);
   }
   void TearDown() override {
     CloseHttpServer();
     server_.join();
+    std::filesystem::current_path(previous_dir_);
+  }
+
+  // The secret as the App adds it to a target.
+  std::string WithSecret(const std::string& target) const {
+    return target + (target.find('?') == std::string::npos ? "?" : "&") + secret::kApiSecretQueryKey + "=" + secret_;
   }
 
   Answer Get(const std::string& target, const Headers& headers = {}) const {
     return Request(port_, "GET", target, headers);
   }
 
+  testing::TempDir work_dir_;
+  std::filesystem::path previous_dir_;
+  std::string secret_;
   std::int64_t port_ = 0;
   std::thread server_;
 };
@@ -64,10 +82,11 @@ const std::vector<std::pair<std::string, std::string>> kCorsHeaders{
     {"Access-Control-Allow-Credentials", "false"},
 };
 
-TEST_F(HttpServerTest, PreflightFromALocalOriginGetsNoContentAndTheFiveHeaders) {
+// Pages that carry the secret (the user put it there) may use CORS from a local origin.
+TEST_F(HttpServerTest, PreflightFromALocalOriginWithTheSecretGetsNoContentAndTheFiveHeaders) {
   for (const std::string origin : {"http://localhost:3000", "http://127.0.0.1:8080", "http://[::1]:5173"}) {
     SCOPED_TRACE(origin);
-    const Answer answer = Request(port_, "OPTIONS", "/anything/at/all", {{"Origin", origin}});
+    const Answer answer = Request(port_, "OPTIONS", WithSecret("/anything/at/all"), {{"Origin", origin}});
     EXPECT_EQ(answer.status, 204);
     EXPECT_EQ(answer.body, "");
     ASSERT_TRUE(answer.HasHeader("Access-Control-Allow-Origin"));
@@ -80,7 +99,7 @@ TEST_F(HttpServerTest, PreflightFromALocalOriginGetsNoContentAndTheFiveHeaders) 
 }
 
 TEST_F(HttpServerTest, LocalOriginGetsTheHeadersOnAnAnswerAndNoOriginGetsNone) {
-  const Answer with_origin = Get("/ok", {{"Origin", "http://localhost"}});
+  const Answer with_origin = Get(WithSecret("/ok"), {{"Origin", "http://localhost"}});
   EXPECT_EQ(with_origin.body, R"({"code":1,"data":"fine","msg":"ok"})");
   EXPECT_TRUE(with_origin.HasHeader("Access-Control-Allow-Origin"));
 
@@ -104,12 +123,52 @@ TEST_F(HttpServerTest, WebPagesOfOtherSitesAreRefused) {
       {"foreign host name (DNS rebinding)", "GET", {{"Host", "evil.example:" + std::to_string(port_)}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Answer answer = Request(port_, c.method, "/ok", c.headers);
-    EXPECT_EQ(answer.status, 403);
-    EXPECT_EQ(answer.body.find("fine"), std::string::npos);
+    for (const std::string& target : {std::string("/ok"), WithSecret("/ok")}) {
+      SCOPED_TRACE(c.name + " " + (target == "/ok" ? "without" : "with") + " the secret");
+      const Answer answer = Request(port_, c.method, target, c.headers);
+      EXPECT_EQ(answer.status, 403);
+      EXPECT_EQ(answer.body.find("fine"), std::string::npos);
+    }
   }
-  EXPECT_EQ(Get("/ok", {{"Sec-Fetch-Site", "same-origin"}, {"Host", "localhost"}}).status, 200);
+}
+
+// Pages on this machine (another port of localhost, a file) and addresses a page can name
+// without a loopback Host need the secret.
+TEST_F(HttpServerTest, WithoutTheSecretOnlyALoopbackHostWithoutOriginIsServed) {
+  struct Case {
+    std::string name;
+    std::string method;
+    Headers headers;
+    int withSecret;  // the status once the secret is added
+  };
+  const std::string port = std::to_string(port_);
+  const std::vector<Case> cases{
+      {"page at localhost on another port", "GET", {{"Origin", "http://localhost:3000"}, {"Sec-Fetch-Site", "same-site"}},
+       200},
+      {"preflight from localhost", "OPTIONS", {{"Origin", "http://127.0.0.1:8080"}}, 204},
+      {"same-origin fetch", "GET", {{"Sec-Fetch-Site", "same-origin"}, {"Host", "localhost"}}, 200},
+      {"host 0.0.0.0", "GET", {{"Host", "0.0.0.0:" + port}}, 200},
+      {"host of another IP literal", "GET", {{"Host", "192.0.2.1:" + port}}, 200},
+      // An opaque origin is no local one, secret or not.
+      {"page from a file", "GET", {{"Origin", "null"}}, 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer refused = Request(port_, c.method, "/ok", c.headers);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body.find("fine"), std::string::npos);
+    EXPECT_FALSE(refused.HasHeader("Access-Control-Allow-Origin"));
+    EXPECT_EQ(Request(port_, c.method, "/ok?token=" + std::string(64, '0'), c.headers).status, 403) << "a wrong secret";
+    EXPECT_EQ(Request(port_, c.method, WithSecret("/ok"), c.headers).status, c.withSecret);
+  }
+  EXPECT_EQ(Get("/ok", {{"Host", "localhost:" + port}}).status, 200);
+  EXPECT_EQ(Get("/ok", {{"Sec-Fetch-Site", "none"}}).status, 200) << "typed into the address bar";
+}
+
+TEST_F(HttpServerTest, RouteHandlersDoNotSeeTheSecretAsAParameter) {
+  const Answer answer = Get(WithSecret("/echo?a=1&b=two"), {{"Host", "10.0.0.9"}});
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.Json()["data"].dump(), R"({"a":"1","b":"two","c":null})");
 }
 
 TEST_F(HttpServerTest, UnknownPathsAndMethodsAreNotFound) {
@@ -156,7 +215,10 @@ TEST(HttpServerStartTest, ABusyPortEndsTheProcessWithStatus1) {
   asio::io_context io;
   asio::ip::tcp::acceptor holder(io, {asio::ip::tcp::v4(), 0});
   const auto busy = static_cast<std::int64_t>(holder.local_endpoint().port());
-  EXPECT_EXIT(StartHttpServer(busy, nullptr, {}), ::testing::ExitedWithCode(1), "Started failed:");
+  testing::TempDir work_dir;  // where the server keeps its secret
+  std::filesystem::current_path(work_dir.path());
+  EXPECT_EXIT(StartHttpServer(busy, std::make_shared<CommonTcp::Proxy>(), {}), ::testing::ExitedWithCode(1),
+              "Started failed:");
 }
 
 }  // namespace

@@ -98,8 +98,14 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
 
   EXPECT_EQ(ReadWholeFile((dir.path() / "config/alice/proxy.json").string()), Proxy::kDefaultConfigText);
 
+  // The per-install secret is made beside the configuration, for the owner alone.
+  const fs::path secretFile = dir.path() / "api_secret";
+  const std::string secret = ReadWholeFile(secretFile.string()).substr(0, 64);
+  ASSERT_EQ(secret.size(), 64u);
+  EXPECT_EQ(fs::status(secretFile).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+
   httplib::Client client("127.0.0.1", static_cast<int>(port));
-  auto preflight = client.Options("/getProxyList", {{"Origin", "http://localhost:5173"}});
+  auto preflight = client.Options("/getProxyList?token=" + secret, {{"Origin", "http://localhost:5173"}});
   ASSERT_TRUE(preflight);
   EXPECT_EQ(preflight->status, 204);
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "http://localhost:5173");
@@ -120,6 +126,8 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
   const std::string log = ReadWholeFile(BinaryPath("logs/qor-core." + TodayDigits() + ".log"));
   EXPECT_NE(log.find("[INFO][server.cpp:"), std::string::npos) << log;
   EXPECT_NE(log.find(" [RunInLocal....]\n"), std::string::npos);
+  EXPECT_EQ(log.find(secret), std::string::npos) << "the secret is never logged";
+  EXPECT_EQ(core.Stdout().find(secret), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineSignalTest, ::testing::Values(SIGINT, SIGTERM),

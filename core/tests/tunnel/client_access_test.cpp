@@ -1,7 +1,11 @@
 // Which clients the proxy ports serve.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
+#include "config/lan_access.h"
 #include "tunnel/tcp_proxy.h"
 
 namespace qor::CommonTcp {
@@ -10,32 +14,66 @@ namespace {
 struct AddressCase {
   std::string name;
   std::string ip;
-  bool admitted;
+  bool localOnly;  // admitted with LAN access off
+  bool withLan;    // admitted with LAN access on
 };
 
-class DefaultClientAccess : public ::testing::TestWithParam<AddressCase> {};
+class ClientAccessCases : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(DefaultClientAccess, AdmitsThisMachineAndPrivateNetworksOnly) {
-  Proxy proxy;
-  proxy.SetProxyConfig(qor::Proxy::Config{});
-  EXPECT_EQ(proxy.ValidationUserByIp(GetParam().ip), GetParam().admitted);
+// Without allowed_clients only this machine is served; LAN access lists the private networks.
+TEST_P(ClientAccessCases, LocalOnlyByDefaultAndPrivateNetworksWhenLanAccessIsOn) {
+  Proxy local;
+  local.SetProxyConfig(qor::Proxy::Config{});
+  qor::Proxy::Config lanConfig;
+  lanConfig.AllowedClients = qor::Proxy::WithLanAccess(std::nullopt, true);
+  Proxy lan;
+  lan.SetProxyConfig(lanConfig);
+
+  EXPECT_EQ(local.ValidationUserByIp(GetParam().ip), GetParam().localOnly) << "LAN access off";
+  EXPECT_EQ(lan.ValidationUserByIp(GetParam().ip), GetParam().withLan) << "LAN access on";
+  EXPECT_EQ(local.AdmitsClient(GetParam().ip), GetParam().localOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DefaultClientAccess,
-    ::testing::Values(AddressCase{"loopback", "127.0.0.1", true}, AddressCase{"loopback_range", "127.8.9.10", true},
-                      AddressCase{"ten", "10.200.1.1", true}, AddressCase{"one_seven_two_inside", "172.31.255.254", true},
-                      AddressCase{"one_seven_two_outside", "172.32.0.1", false},
-                      AddressCase{"one_nine_two", "192.168.1.5", true}, AddressCase{"link_local", "169.254.3.4", true},
-                      AddressCase{"shared_nat", "100.127.0.1", true}, AddressCase{"shared_nat_outside", "100.128.0.1", false},
-                      AddressCase{"public_v4", "8.8.8.8", false}, AddressCase{"v6_loopback", "::1", true},
-                      AddressCase{"v6_unique_local", "fd12:3456::1", true},
-                      AddressCase{"v6_link_local_with_zone", "fe80::1%eth0", true},
-                      AddressCase{"v6_public", "2001:4860::8888", false},
-                      AddressCase{"v4_mapped_private", "::ffff:192.168.0.9", true},
-                      AddressCase{"v4_mapped_public", "::ffff:8.8.4.4", false}, AddressCase{"not_an_address", "host", false},
-                      AddressCase{"empty", "", false}),
+    Cases, ClientAccessCases,
+    ::testing::Values(AddressCase{"loopback", "127.0.0.1", true, true},
+                      AddressCase{"loopback_range", "127.8.9.10", true, true},
+                      AddressCase{"ten", "10.200.1.1", false, true},
+                      AddressCase{"one_seven_two_inside", "172.31.255.254", false, true},
+                      AddressCase{"one_seven_two_outside", "172.32.0.1", false, false},
+                      AddressCase{"one_nine_two", "192.168.1.5", false, true},
+                      AddressCase{"link_local", "169.254.3.4", false, true},
+                      AddressCase{"shared_nat", "100.127.0.1", false, true},
+                      AddressCase{"shared_nat_outside", "100.128.0.1", false, false},
+                      AddressCase{"public_v4", "8.8.8.8", false, false},
+                      AddressCase{"v6_loopback", "::1", true, true},
+                      AddressCase{"v6_unique_local", "fd12:3456::1", false, true},
+                      AddressCase{"v6_link_local_with_zone", "fe80::1%eth0", false, true},
+                      AddressCase{"v6_public", "2001:4860::8888", false, false},
+                      AddressCase{"v4_mapped_loopback", "::ffff:127.0.0.1", true, true},
+                      AddressCase{"v4_mapped_private", "::ffff:192.168.0.9", false, true},
+                      AddressCase{"v4_mapped_public", "::ffff:8.8.4.4", false, false},
+                      AddressCase{"not_an_address", "host", false, false},
+                      AddressCase{"empty", "", false, false}),
     [](const auto& test) { return test.param.name; });
+
+TEST(ClientAccess, AnAddressOfThisMachineIsServedWithoutLanAccess) {
+  // Every interface address of this machine counts as the machine itself.
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(::getifaddrs(&list), 0);
+  Proxy proxy;
+  proxy.SetProxyConfig(qor::Proxy::Config{});
+  int checked = 0;
+  for (ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
+    if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN];
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr, text, sizeof text);
+    EXPECT_TRUE(proxy.AdmitsClient(text)) << text;
+    ++checked;
+  }
+  ::freeifaddrs(list);
+  EXPECT_GT(checked, 0);
+}
 
 TEST(ClientAccess, AllowedClientsAdmitMoreAndUnreadableEntriesAdmitNobody) {
   Proxy proxy;
@@ -49,7 +87,8 @@ TEST(ClientAccess, AllowedClientsAdmitMoreAndUnreadableEntriesAdmitNobody) {
   EXPECT_TRUE(proxy.ValidationUserByIp("2001:db8:1::5"));
   EXPECT_TRUE(proxy.ValidationUserByIp("198.51.100.7"));
   EXPECT_FALSE(proxy.ValidationUserByIp("198.51.100.8"));
-  EXPECT_TRUE(proxy.ValidationUserByIp("10.0.0.1"));
+  // Listing some networks does not turn LAN access on.
+  EXPECT_FALSE(proxy.ValidationUserByIp("10.0.0.1"));
   EXPECT_EQ(ClientAccess(*config.AllowedClients).Unreadable(), (std::vector<std::string>{"bogus", "1.2.3.4/40"}));
 }
 

@@ -2,7 +2,7 @@ import QtQuick
 import QorApp
 
 // The account panel under the top bar's account entry: account, e-mail, traffic balance (a tap
-// offers to recharge) and "Exit".
+// offers to recharge), LAN access and "Exit".
 Item {
     id: panel
     width: 220
@@ -124,7 +124,26 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: 1
-                color: "#EBEEF5"
+                color: Theme.divider
+            }
+        }
+
+        LanAccessSection {
+            width: 220 - 32
+            vm: HomePageController.lanAccessViewModel
+            // The state is the signed-in account's: ask the core each time the panel opens.
+            onVisibleChanged: if (visible) vm.refresh()
+        }
+
+        Item {
+            width: 220 - 32
+            height: 11
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 1
+                color: Theme.divider
             }
         }
 

@@ -20,4 +20,8 @@ void manualChange(const httplib::Request& req, httplib::Response& res);
 void extract(const httplib::Request& req, httplib::Response& res);
 void changeSession(const httplib::Request& req, httplib::Response& res);
 
+// Access from other machines ("Allow devices on my network").
+void getLanAccess(const httplib::Request& req, httplib::Response& res);
+void setLanAccess(const httplib::Request& req, httplib::Response& res);
+
 }  // namespace qor::Api

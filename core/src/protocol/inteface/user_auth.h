@@ -21,7 +21,7 @@ class BasicAuthInterface {
  public:
   virtual ~BasicAuthInterface() = default;
 
-  // May a client at this IP use the proxy without credentials?
+  // May a client at this IP use the proxy at all? Asked first on every path, credentials or not.
   virtual bool ValidationUserByIp(std::string_view ip) = 0;
   // Are these SOCKS5 credentials acceptable?
   virtual bool ValidationUserFlowByUserPass(std::string_view user, std::string_view password) = 0;

@@ -68,13 +68,14 @@ asio::awaitable<Error> ServerConn::negotiateMethod(const std::string& clientIp) 
   }
   greeting = std::move(parsed.value);
 
+  clientAuth = inteface::Auth{.UserIP = clientIp};
+  // The address decides first, whatever methods are offered: a client's own credentials must
+  // not let a machine that is not admitted relay through this one.
+  if (!auth->ValidationUserByIp(clientIp)) {
+    co_await refuseMethods();
+    co_return Error("new methods request fail,ERR: ");
+  }
   if (greeting.Select(Method_NO_AUTH)) {
-    clientAuth = inteface::Auth{.UserIP = clientIp};
-    if (!auth->ValidationUserByIp(clientIp)) {
-      // Refused by address even when user/password was offered too.
-      co_await refuseMethods();
-      co_return Error("new methods request fail,ERR: ");
-    }
     method = Method_NO_AUTH;
   } else if (greeting.Select(Method_USER_PASS)) {
     method = Method_USER_PASS;
