@@ -1,5 +1,6 @@
 #pragma once
-// The App's colours, by role, for the views to bind to instead of writing literals.
+// The App's look in one place: colours by role, the two text sizes and the corner radii. Views
+// bind to these instead of writing literals.
 
 #include <QColor>
 #include <QObject>
@@ -11,18 +12,71 @@ class Theme : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  // Text
   Q_PROPERTY(QColor textPrimary READ textPrimary CONSTANT)
   Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
+  Q_PROPERTY(QColor textMuted READ textMuted CONSTANT)
+  Q_PROPERTY(QColor placeholder READ placeholder CONSTANT)
+  Q_PROPERTY(QColor textOnAccent READ textOnAccent CONSTANT)
+  // Fills and lines
   Q_PROPERTY(QColor accent READ accent CONSTANT)
+  Q_PROPERTY(QColor accentPale READ accentPale CONSTANT)
+  Q_PROPERTY(QColor danger READ danger CONSTANT)
+  Q_PROPERTY(QColor slate READ slate CONSTANT)
+  Q_PROPERTY(QColor surface READ surface CONSTANT)
+  Q_PROPERTY(QColor surfaceMuted READ surfaceMuted CONSTANT)
+  Q_PROPERTY(QColor rowHover READ rowHover CONSTANT)
+  Q_PROPERTY(QColor rowSelected READ rowSelected CONSTANT)
+  Q_PROPERTY(QColor border READ border CONSTANT)
   Q_PROPERTY(QColor divider READ divider CONSTANT)
+  Q_PROPERTY(QColor iconIdle READ iconIdle CONSTANT)
+  Q_PROPERTY(QColor tooltip READ tooltip CONSTANT)
+  Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+  // Text sizes (pixels)
+  Q_PROPERTY(int fontSmall READ fontSmall CONSTANT)
+  Q_PROPERTY(int fontNormal READ fontNormal CONSTANT)
+  Q_PROPERTY(int fontTitle READ fontTitle CONSTANT)
+  Q_PROPERTY(int fontLarge READ fontLarge CONSTANT)
+  Q_PROPERTY(int fontHeading READ fontHeading CONSTANT)
+  // Corner radii
+  Q_PROPERTY(int radiusSmall READ radiusSmall CONSTANT)
+  Q_PROPERTY(int radiusControl READ radiusControl CONSTANT)
+  Q_PROPERTY(int radiusPanel READ radiusPanel CONSTANT)
+  Q_PROPERTY(int radiusDialog READ radiusDialog CONSTANT)
 
  public:
   using QObject::QObject;
 
   static QColor textPrimary() { return QColor(0x33, 0x33, 0x33); }
   static QColor textSecondary() { return QColor(0x43, 0x55, 0x6B); }
+  static QColor textMuted() { return QColor(0x8A, 0x94, 0xA6); }
+  static QColor placeholder() { return QColor(0xA0, 0xA8, 0xB8); }
+  static QColor textOnAccent() { return Qt::white; }
+
   static QColor accent() { return QColor(0x41, 0x64, 0xF6); }
+  static QColor accentPale() { return QColor(0xE6, 0xEC, 0xFE); }
+  static QColor danger() { return QColor(0xF5, 0x3F, 0x3F); }
+  static QColor slate() { return QColor(0x43, 0x55, 0x6B); }
+  static QColor surface() { return Qt::white; }
+  static QColor surfaceMuted() { return QColor(0xF5, 0xF7, 0xFB); }
+  static QColor rowHover() { return QColor(0xEE, 0xF3, 0xFF); }
+  static QColor rowSelected() { return QColor(0xF2, 0xF3, 0xF5); }
+  static QColor border() { return QColor(0xDC, 0xDC, 0xDC); }
   static QColor divider() { return QColor(0xEB, 0xEE, 0xF5); }
+  static QColor iconIdle() { return QColor(0xC8, 0xC8, 0xC8); }
+  static QColor tooltip() { return QColor(0x4A, 0x4F, 0x5A); }
+  static QColor scrim() { return QColor(0, 0, 0, 0x4D); }
+
+  static int fontSmall() { return 11; }
+  static int fontNormal() { return 12; }
+  static int fontTitle() { return 14; }
+  static int fontLarge() { return 16; }
+  static int fontHeading() { return 18; }
+
+  static int radiusSmall() { return 4; }
+  static int radiusControl() { return 6; }
+  static int radiusPanel() { return 10; }
+  static int radiusDialog() { return 20; }
 };
 
 }  // namespace qor::app

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// A modal question with "Cancel" and "Sure". Only the buttons close it; the owner acts in
+// onSure / onCancel. Its buttons are named after the dialog: <objectName>Cancel, <objectName>Sure.
+Popup {
+    id: dialog
+    anchors.centerIn: parent
+    width: 360
+    padding: 20
+    modal: true
+    closePolicy: Popup.NoAutoClose
+
+    property string title: qsTr("Tips")
+    property string message
+    signal sure()
+    signal cancel()
+
+    background: Rectangle {
+        radius: Theme.radiusPanel
+        color: Theme.surface
+    }
+    Overlay.modal: Rectangle { color: Theme.scrim }
+
+    Column {
+        width: parent.width
+        spacing: 20
+
+        Text {
+            text: dialog.title
+            font.pixelSize: Theme.fontLarge
+            font.bold: true
+            color: Theme.textPrimary
+        }
+        Text {
+            objectName: dialog.objectName + "Message"
+            width: parent.width
+            text: dialog.message
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontTitle
+            color: Theme.textSecondary
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 16
+
+            PillButton {
+                objectName: dialog.objectName + "Cancel"
+                text: qsTr("Cancel")
+                filled: false
+                onClicked: {
+                    dialog.close()
+                    dialog.cancel()
+                }
+            }
+            PillButton {
+                objectName: dialog.objectName + "Sure"
+                text: qsTr("Sure")
+                onClicked: {
+                    dialog.close()
+                    dialog.sure()
+                }
+            }
+        }
+    }
+}
