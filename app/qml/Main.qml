@@ -20,7 +20,10 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    // In the popups' layer and above them, so a toast raised from a dialog is seen over it.
     LoadingOverlayView {
+        parent: Overlay.overlay
         anchors.fill: parent
+        z: 1000
     }
 }

@@ -58,7 +58,7 @@ LocalStorage& InitialBinding::localStorage() {
 
 LoadingOverlay& InitialBinding::loadingOverlay() {
   Container& instance = registered();
-  if (!instance.overlay) instance.overlay = std::make_unique<LoadingOverlay>();
+  if (!instance.overlay) instance.overlay = std::make_unique<LoadingOverlay>(nullptr);
   return *instance.overlay;
 }
 

@@ -34,7 +34,9 @@ class LoadingOverlay : public QObject, public Feedback {
   enum class ToastKind { Info, Success, Error };
   Q_ENUM(ToastKind)
 
-  explicit LoadingOverlay(QObject* parent = nullptr);
+  // No default constructor: QML (Qt 6.4) would build a second, unconnected overlay from it
+  // instead of asking create() for the App's one.
+  explicit LoadingOverlay(QObject* parent);
 
   static LoadingOverlay* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 

@@ -6,6 +6,7 @@ import QorApp
 // While either shows, the pointer does not reach the screens below and a tap does not close it.
 Item {
     id: overlay
+    objectName: "loadingOverlayView"
     visible: LoadingOverlay.loading || LoadingOverlay.toastVisible
 
     MouseArea {
@@ -28,6 +29,7 @@ Item {
             spacing: 8
 
             BusyIndicator {
+                objectName: "loadingSpinner"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: LoadingOverlay.loading
                 running: visible
