@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QorApp
 
 // The main window: hidden until WindowUtil has sized, centred and shown it.
@@ -22,7 +23,7 @@ ApplicationWindow {
 
     // In the popups' layer and above them, so a toast raised from a dialog is seen over it.
     LoadingOverlayView {
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.fill: parent
         z: 1000
     }

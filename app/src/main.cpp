@@ -10,9 +10,9 @@
 
 namespace qor::app {
 
-std::unique_ptr<App> App::launch() {
+std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
   std::unique_ptr<App> app(new App());
-  InitialBinding::dependencies();
+  InitialBinding::dependencies(std::move(overrides));
   const AppLocale locale = MyApp::startLocale(InitialBinding::localStorage().getLanguageModel());
   Translator::instance().setLocale(locale);
 

@@ -4,6 +4,8 @@
 #include <QQmlApplicationEngine>
 #include <memory>
 
+#include "common/initial_binding.h"
+
 namespace qor::app {
 
 class MyApp;
@@ -11,8 +13,8 @@ class MyApp;
 class App {
  public:
   // Restores the stored language, builds the root view and shows the main window.
-  // Null when the views could not be loaded.
-  static std::unique_ptr<App> launch();
+  // Null when the views could not be loaded. Tests pass their own services in `overrides`.
+  static std::unique_ptr<App> launch(InitialBinding::Overrides overrides = {});
   ~App();
 
   QQmlApplicationEngine& engine() { return *_engine; }

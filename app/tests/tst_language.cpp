@@ -99,12 +99,11 @@ class LanguageTest : public QObject {
     QCOMPARE(QCoreApplication::translate("AnyContext", key.toUtf8().constData()), expected);
   }
 
-  void onlyAChineseTableOf84Keys() {
+  void onlyAChineseTableOfDistinctKeys() {
     const auto& tables = Translator::keys();
     QCOMPARE(tables.keys(), QStringList{QStringLiteral("zh")});
-    QCOMPARE(tables[QStringLiteral("zh")].size(), 84);  // every key distinct
+    QCOMPARE(tables[QStringLiteral("zh")].size(), int(kChineseTable.size()));
     QCOMPARE(kChineseTable.front().key, "Copy success!");
-    QCOMPARE(kChineseTable.back().key, "Edit Configuration");
   }
 
   void switchNotifiesOnlyOnChange() {

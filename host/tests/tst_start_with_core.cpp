@@ -19,7 +19,7 @@
 #include "http/request_repository.h"
 #include "loopback_port.h"
 #include "provider_sim_process.h"
-#include "recording_feedback.h"
+#include "stored_sign_in.h"
 #include "s5_proxy_plugin.h"
 #include "storage/local_storage.h"
 #include "view_model/login_view_model.h"
@@ -44,17 +44,8 @@ class TestStartWithCore : public QObject {
     _sim.exportEndpoints();
 
     // The record a previous run stored: a real sign-in against the simulator.
-    QFile::remove(PreferencesFile::defaultPath());
-    LocalStorage storage;
-    RecordingFeedback feedback;
-    NetworkHttpRequest http(storage, _sim.accountService());
-    RequestRepository repository(http, feedback, storage, _sim.webApi());
-    std::optional<LoginModel> login;
-    repository.loginRequest(account->username, account->password, {},
-                            [&](const LoginModel& received) { login = received; });
-    QTRY_VERIFY(login.has_value() || !feedback.errors.isEmpty());
-    QVERIFY2(login.has_value(), qPrintable(feedback.errors.join("; ")));
-    QVERIFY(storage.saveLoginModel(*login));
+    const QString stored = qor::test::storeSignInRecord(_sim, *account);
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
 
     QVERIFY(_dataDir.isValid());
     QVERIFY(!qor::host::enterDataDirectory(_dataDir.path()));

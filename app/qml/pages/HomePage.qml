@@ -29,6 +29,25 @@ Rectangle {
             width: parent.width
             height: parent.height - y
 
+            ProxyManagerView {
+                anchors.fill: parent
+                listViewModel: HomePageController.proxyListViewModel
+                hover: HomePageController.hoverManager
+                onAddPortRequested: {
+                    HomePageController.createProxyViewModel.initCreateResource()
+                    createProxyView.open()
+                }
+                onEditRequested: (row) => HomePageController.editProxyAt(row)
+                onTutorialRequested: HomePageController.showTutorialPage = true
+                onConfigSettingRequested: HomePageController.showConfigSetting = true
+            }
+
+            TutorialPage {
+                anchors.fill: parent
+                visible: HomePageController.showTutorialPage
+                onBack: HomePageController.showTutorialPage = false
+            }
+
             ConfigSettingPage {
                 anchors.fill: parent
                 visible: HomePageController.showConfigSetting
@@ -47,6 +66,11 @@ Rectangle {
 
     UpdateView {
         anchors.fill: parent
+    }
+
+    CreateProxyView {
+        id: createProxyView
+        vm: HomePageController.createProxyViewModel
     }
 
     LoginView {}

@@ -81,6 +81,12 @@ void HomePageController::loginFromDialog() {
   _loginViewModel.login([this](const LoginModel&) { startProxy(); });
 }
 
+void HomePageController::editProxyAt(int row) {
+  const std::vector<ProxyModel>& proxies = _proxyListViewModel.proxyList();
+  if (row < 0 || row >= static_cast<int>(proxies.size())) return;
+  _changeProxyViewModel.initChangeResource(proxies[static_cast<std::size_t>(row)]);
+}
+
 void HomePageController::loadArea(const QString& name, AreaTarget target, AreaSuccess success,
                                   AreaFail fail) {
   if (name == kRandom) {

@@ -74,6 +74,8 @@ class HomePageController : public BaseGetController {
   void loadArea(const QString& name, AreaTarget target, AreaSuccess success = {},
                 AreaFail fail = {});
   Q_INVOKABLE void closeAllPopupView();
+  // The edit icon of a table row: the change dialog takes that proxy.
+  Q_INVOKABLE void editProxyAt(int row);
 
   bool showTutorialPage() const { return _showTutorialPage; }
   void setShowTutorialPage(bool show);

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 84> kChineseTable = {{
+const std::array<TranslationEntry, 85> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -90,6 +90,7 @@ const std::array<TranslationEntry, 84> kChineseTable = {{
     {"Save", "保存"},
     {"How to use Proxy Manager", "如何使用代理管理器"},
     {"Edit Configuration", "編輯配置"},
+    {"No proxy ports yet. Click \"Add new port\" to create one.", "還沒有代理端口。點擊「添加新端口」創建一個。"},
 }};
 
 }  // namespace qor::app

@@ -1,11 +1,15 @@
 #pragma once
-// The small text and asset helpers the views call.
+// The small text, asset, clipboard and browser helpers the views call.
 
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "common/initial_binding.h"
+#include "common/loading_overlay.h"
 #include "utils/break_word.h"
+#include "utils/browser.h"
+#include "utils/clipboard.h"
 #include "utils/image_with_name.h"
 
 namespace qor::app {
@@ -22,6 +26,11 @@ class QmlUtils : public QObject {
   Q_INVOKABLE static QUrl imageWithName(const QString& name) {
     return qor::app::imageWithName(name);
   }
+  // Copies and confirms with the "Copy success!" toast.
+  Q_INVOKABLE static void copyText(const QString& text) {
+    qor::app::copyText(text, InitialBinding::loadingOverlay());
+  }
+  Q_INVOKABLE static bool jumpBrowser(const QString& url) { return qor::app::jumpBrowser(url); }
 };
 
 }  // namespace qor::app

@@ -99,7 +99,7 @@ void ProxyListViewModel::onList(const Json& payload) {
   }
   setProxyList(std::move(proxies));
   if (selected != _selectedProxyList) setSelectedProxyList(std::move(selected));
-  setIsSelectAll(!_selectedProxyList.empty() && _selectedProxyList.size() >= _proxyList.size());
+  setIsSelectAll(!_selectedProxyList.empty() && _selectedProxyList.size() >= proxyList().size());
 }
 
 void ProxyListViewModel::deleteProxy(const QList<int>& indexes, SuccessCallback success) {
@@ -132,8 +132,8 @@ void ProxyListViewModel::copyCreateProxy(const ProxyModel& proxy) {
 }
 
 void ProxyListViewModel::copyCreateProxyAt(int row) {
-  if (row < 0 || row >= static_cast<int>(_proxyList.size())) return;
-  copyCreateProxy(_proxyList[row]);
+  if (row < 0 || row >= _rows.rowCount()) return;
+  copyCreateProxy(proxyList()[static_cast<std::size_t>(row)]);
 }
 
 void ProxyListViewModel::changeSession(int index) {
@@ -158,23 +158,26 @@ void ProxyListViewModel::checkSelectAllState(const ProxyModel& entry) {
     if (found != selected.end()) selected.erase(found);
   }
   setSelectedProxyList(std::move(selected));
-  setIsSelectAll(_selectedProxyList.size() >= _proxyList.size());
+  setIsSelectAll(_selectedProxyList.size() >= proxyList().size());
 }
 
+// Only this row changes in the table.
 void ProxyListViewModel::toggleSelectedAt(int row) {
-  if (row < 0 || row >= static_cast<int>(_proxyList.size())) return;
-  _proxyList[row].isSelected = !_proxyList[row].isSelected;
+  if (row < 0 || row >= _rows.rowCount()) return;
+  ProxyModel entry = proxyList()[static_cast<std::size_t>(row)];
+  entry.isSelected = !entry.isSelected;
+  _rows.setRow(row, entry);
   emit proxyListChanged();
-  checkSelectAllState(_proxyList[row]);
+  checkSelectAllState(entry);
 }
 
 void ProxyListViewModel::addAllProxies() {
   _changeProxyListModelState();
-  setSelectedProxyList(_proxyList);
+  setSelectedProxyList(proxyList());
 }
 
 void ProxyListViewModel::deleteAllProxies() {
-  std::vector<ProxyModel> proxies = _proxyList;
+  std::vector<ProxyModel> proxies = proxyList();
   for (ProxyModel& proxy : proxies) proxy.isSelected = false;
   setProxyList(std::move(proxies));
   setSelectedProxyList({});
@@ -189,7 +192,7 @@ void ProxyListViewModel::resetVariables() {
 }
 
 void ProxyListViewModel::setProxyList(std::vector<ProxyModel> proxies) {
-  _proxyList = std::move(proxies);
+  _rows.replace(std::move(proxies));
   emit proxyListChanged();
 }
 
@@ -209,7 +212,7 @@ void ProxyListViewModel::_startTimer() {
 void ProxyListViewModel::_cancelTimer() { _timer.reset(); }
 
 void ProxyListViewModel::_changeProxyListModelState() {
-  std::vector<ProxyModel> proxies = _proxyList;
+  std::vector<ProxyModel> proxies = proxyList();
   for (ProxyModel& proxy : proxies) proxy.isSelected = true;
   setProxyList(std::move(proxies));
 }
@@ -217,7 +220,7 @@ void ProxyListViewModel::_changeProxyListModelState() {
 // The dialog itself belongs to the screen, which shows it while this flag is set.
 void ProxyListViewModel::_showExtractResultDialog() { setShowExtractResult(true); }
 
-QVariantList ProxyListViewModel::proxyListVariant() const { return toVariantList(_proxyList); }
+QVariantList ProxyListViewModel::proxyListVariant() const { return toVariantList(proxyList()); }
 
 QVariantList ProxyListViewModel::selectedProxyListVariant() const {
   return toVariantList(_selectedProxyList);

@@ -14,6 +14,7 @@
 
 #include "http/callbacks.h"
 #include "model/proxy_model.h"
+#include "view_model/proxy_list_model.h"
 
 namespace qor::app {
 
@@ -25,6 +26,9 @@ class ProxyListViewModel : public QObject {
   Q_PROPERTY(QVariantList proxyList READ proxyListVariant NOTIFY proxyListChanged)
   Q_PROPERTY(
       QVariantList selectedProxyList READ selectedProxyListVariant NOTIFY selectedProxyListChanged)
+  // The table's rows: the same entries as proxyList, updated row by row.
+  Q_PROPERTY(ProxyListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedProxyListChanged)
   // The text of the extract dialog's read-only link field.
   Q_PROPERTY(QString extractLinkController READ extractLinkController WRITE setExtractLinkController
                  NOTIFY extractLinkControllerChanged)
@@ -46,8 +50,10 @@ class ProxyListViewModel : public QObject {
   bool timerRunning() const { return _timer != nullptr; }
   bool isSelectAll() const { return _isSelectAll; }
   void setIsSelectAll(bool isSelectAll);
-  const std::vector<ProxyModel>& proxyList() const { return _proxyList; }
+  const std::vector<ProxyModel>& proxyList() const { return _rows.rows(); }
   const std::vector<ProxyModel>& selectedProxyList() const { return _selectedProxyList; }
+  ProxyListModel* rows() { return &_rows; }
+  bool hasSelection() const { return !_selectedProxyList.empty(); }
   const QString& extractLinkController() const { return _extractLinkController; }
   void setExtractLinkController(const QString& text);
   bool showExtractResult() const { return _showExtractResult; }
@@ -106,7 +112,7 @@ class ProxyListViewModel : public QObject {
   bool _isTimerStarted = false;
   std::unique_ptr<QTimer> _timer;
   bool _isSelectAll = false;
-  std::vector<ProxyModel> _proxyList;
+  ProxyListModel _rows;  // proxyList
   std::vector<ProxyModel> _selectedProxyList;  // in the order they were ticked
   QString _extractLinkController;
   bool _showExtractResult = false;

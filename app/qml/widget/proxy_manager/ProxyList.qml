@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// The proxy table: header and one row per proxy, made on demand as they scroll into view.
+Item {
+    id: list
+    required property ProxyListViewModel vm
+    required property HoverManager hover
+    signal editRequested(int row)
+
+    // The row whose copy, delete or edit icon the pointer entered last.
+    property int hoveredRowIndex: -1
+    readonly property var weights: [7, 6, 6, 10, 7, 7, 8]
+    readonly property var columnWidths: {
+        const total = weights.reduce((sum, weight) => sum + weight, 0)
+        return weights.map(weight => width * weight / total)
+    }
+    // Taken once: the titles follow the language the table was made in.
+    readonly property var titles: [qsTr("Actions"), qsTr("Proxy Name"), qsTr("Proxy Port"),
+        qsTr("Region"), qsTr("Proxy Type"), qsTr("Session Type"), qsTr("Get Proxy")]
+
+    ProxyListHeader {
+        id: header
+        width: parent.width
+        columnWidths: list.columnWidths
+        allSelected: list.vm.isSelectAll
+        titles: list.titles
+        onSelectAllClicked: {
+            list.vm.isSelectAll = !list.vm.isSelectAll
+            if (list.vm.isSelectAll) list.vm.addAllProxies()
+            else list.vm.deleteAllProxies()
+        }
+    }
+
+    ListView {
+        id: body
+        objectName: "proxyListView"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: list.vm.rows
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ProxyRow {
+            width: ListView.view.width
+            columnWidths: list.columnWidths
+            vm: list.vm
+            hover: list.hover
+            hoveredRowIndex: list.hoveredRowIndex
+            onIconEntered: (row) => list.hoveredRowIndex = row
+            onEditRequested: (row) => list.editRequested(row)
+        }
+    }
+
+    Text {
+        objectName: "proxyListEmpty"
+        visible: body.count === 0
+        anchors.top: header.bottom
+        anchors.topMargin: 48
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 40)
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        text: qsTr("No proxy ports yet. Click \"Add new port\" to create one.")
+        font.pixelSize: Theme.fontTitle
+        color: Theme.textMuted
+    }
+}

@@ -1,0 +1,193 @@
+import QtQuick
+import QorApp
+
+// One proxy in the table: tick, copy, delete and edit; name, ports, region, product, session;
+// "Extract" and, on sticky proxies, "Switch IP".
+Rectangle {
+    id: row
+    objectName: "proxyRow" + index
+
+    // From the rows' model.
+    required property int index
+    required property int proxyIndex
+    required property string name
+    required property string portText
+    required property string regionText
+    required property string flagSource
+    required property string productKey
+    required property string sessionKey
+    required property bool sticky
+    required property bool isSelected
+    // From the table.
+    required property var columnWidths
+    required property ProxyListViewModel vm
+    required property HoverManager hover
+    required property int hoveredRowIndex
+    signal iconEntered(int row)
+    signal editRequested(int row)
+
+    readonly property bool pointerOver: rowHover.hovered
+    readonly property bool ownsTooltip: hoveredRowIndex === index
+        && (hover.copyHovered || hover.deleteHovered || hover.editHovered)
+
+    height: 36
+    z: ownsTooltip ? 2 : 1
+    color: pointerOver ? Theme.rowHover : isSelected ? Theme.rowSelected : Theme.surface
+
+    HoverHandler {
+        id: rowHover
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.divider
+    }
+
+    component Cell: Item {
+        property int column
+        width: row.columnWidths[column]
+        height: row.height
+    }
+    component CellText: Text {
+        x: 16
+        width: parent.width - 20
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: Theme.fontNormal
+        color: Theme.textPrimary
+    }
+
+    Row {
+        height: parent.height
+
+        Cell {
+            column: 0
+            Row {
+                x: 16
+                height: parent.height
+                CheckBoxIcon {
+                    objectName: "rowCheckBox"
+                    width: 36
+                    height: 36
+                    checked: row.isSelected
+                    onClicked: row.vm.toggleSelectedAt(row.index)
+                }
+                HoverIcon {
+                    objectName: "rowCopy"
+                    anchors.verticalCenter: parent.verticalCenter
+                    image: "copy.png"
+                    onEntered: { row.iconEntered(row.index); row.hover.copyHovered = true }
+                    onExited: row.hover.copyHovered = false
+                    onClicked: row.vm.copyCreateProxyAt(row.index)
+                }
+                HoverIcon {
+                    objectName: "rowDelete"
+                    anchors.verticalCenter: parent.verticalCenter
+                    image: "delete.png"
+                    onEntered: { row.iconEntered(row.index); row.hover.deleteHovered = true }
+                    onExited: row.hover.deleteHovered = false
+                    onClicked: row.vm.deleteProxy([row.proxyIndex])
+                }
+                HoverIcon {
+                    objectName: "rowEdit"
+                    anchors.verticalCenter: parent.verticalCenter
+                    image: "editPen.png"
+                    onEntered: { row.iconEntered(row.index); row.hover.editHovered = true }
+                    onExited: row.hover.editHovered = false
+                    onClicked: row.editRequested(row.index)
+                }
+            }
+        }
+        Cell {
+            column: 1
+            CellText { objectName: "rowName"; text: row.name }
+        }
+        Cell {
+            column: 2
+            CellText { objectName: "rowPorts"; text: row.portText }
+        }
+        Cell {
+            column: 3
+            Row {
+                x: 16
+                width: parent.width - 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                RoundFlag {
+                    objectName: "rowFlag"
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: row.flagSource
+                    background: row.color
+                }
+                Text {
+                    objectName: "rowRegion"
+                    width: parent.width - 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.regionText
+                    wrapMode: Text.WrapAnywhere
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.fontNormal
+                    color: Theme.textPrimary
+                }
+            }
+        }
+        Cell {
+            column: 4
+            CellText { objectName: "rowProduct"; text: row.productKey ? qsTr(row.productKey) : "" }
+        }
+        Cell {
+            column: 5
+            CellText { objectName: "rowSession"; text: qsTr(row.sessionKey) }
+        }
+        Cell {
+            column: 6
+            Row {
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                BorderContainer {
+                    objectName: "rowExtract"
+                    width: 60
+                    height: 22
+                    radius: 12
+                    Text {
+                        anchors.centerIn: parent
+                        text: qsTr("Extract")
+                        font.pixelSize: Theme.fontNormal
+                        color: Theme.textPrimary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: row.vm.extract(row.proxyIndex)
+                    }
+                }
+                PillButton {
+                    objectName: "rowSwitchIp"
+                    visible: row.sticky
+                    width: 70
+                    height: 22
+                    fill: Theme.slate
+                    text: qsTr("Switch IP")
+                    onClicked: row.vm.changeSession(row.proxyIndex)
+                }
+            }
+        }
+    }
+
+    // The icon tooltips, above the row (below it when the row is at the top of the view).
+    HoverToast {
+        objectName: "rowTooltip"
+        readonly property bool above: row.y - row.ListView.view.contentY >= height + 4
+        visible: row.ownsTooltip
+        y: above ? -height - 4 : row.height + 4
+        x: row.hover.copyHovered ? 90 : row.hover.deleteHovered ? 120 : 150
+        width: row.hover.copyHovered ? 60 : row.hover.deleteHovered ? 80 : 150
+        text: row.hover.copyHovered ? qsTr("Copy")
+            : row.hover.deleteHovered ? qsTr("delete") : qsTr("Edit Configuration")
+    }
+}

@@ -1,0 +1,423 @@
+// The proxy manager screen in the real window (offscreen) with everything behind it real: the
+// proxy core linked into this process, provider-sim as the account service, web API and upstream.
+// Proxies are added through the control API as a script would; the test then works the table with
+// the pointer and checks what the core holds and what the upstream sees. Screenshots of each state
+// in English and Chinese go to <build>/screenshots for review.
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "app_window.h"
+#include "common/home_page_controller.h"
+#include "common/initial_binding.h"
+#include "common/loading_overlay.h"
+#include "common/macro.h"
+#include "data_directory.h"
+#include "http/request_repository.h"
+#include "loopback_port.h"
+#include "main.h"
+#include "provider_sim_process.h"
+#include "s5_proxy_plugin.h"
+#include "screenshot.h"
+#include "stored_sign_in.h"
+#include "view_model/general_settings_view_model.h"
+#include "view_model/proxy_list_view_model.h"
+
+using namespace qor::app;
+using qor::test::findItem;
+
+namespace {
+
+// Receives what "Open Link" hands to the desktop.
+class LinkCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.append(url); }
+};
+
+HomePageController& controller() { return InitialBinding::homePageController(); }
+ProxyListViewModel& listViewModel() { return *controller().proxyListViewModel(); }
+
+}  // namespace
+
+class TestProxyManagerScreen : public QObject {
+  Q_OBJECT
+
+  qor::test::ProviderSimProcess _sim;
+  QTemporaryDir _dataDir;
+  std::unique_ptr<App> _app;
+  QNetworkAccessManager _network;
+
+  // One control-API call as a script makes it; the envelope's `data`, or nothing on failure.
+  std::optional<Json> api(const QString& path, const QList<QPair<QString, QString>>& query = {}) {
+    QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(apiPort()).arg(path));
+    QUrlQuery parameters;
+    for (const auto& [key, value] : query) {
+      parameters.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
+    parameters.addQueryItem(QStringLiteral("token"),
+                            InitialBinding::requestRepository().apiSecret());
+    url.setQuery(parameters);
+    std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(url)));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return std::nullopt;
+    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    if (!answer.is_object() || answer.value("code", 0) != 1) return std::nullopt;
+    return answer["data"];
+  }
+
+  int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
+               int multiply) {
+    const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
+                         {"country", country.toStdString()}, {"state", ""},
+                         {"city", ""},                       {"asn", ""},
+                         {"session_time", 10},               {"ip_type", ipType},
+                         {"port", 0},                        {"multiply", multiply},
+                         {"proxy_url", _sim.upstream().toStdString()}};
+    const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
+    return added && added->is_object() ? added->value("index", -1) : -1;
+  }
+
+  QList<int> coreIndexes() {
+    QList<int> indexes;
+    for (const Json& proxy : proxies()) indexes.append(proxy.value("index", -1));
+    return indexes;
+  }
+
+  // The core's list, as /getProxyDetailList gives it.
+  Json proxies() {
+    const auto list = api("/getProxyDetailList");
+    if (!list || !list->is_object()) return Json::array();
+    const Json found = (*list)["contact"]["proxies"];
+    return found.is_array() ? found : Json::array();
+  }
+
+  void clearProxies() {
+    QList<int> all = coreIndexes();
+    if (all.isEmpty()) return;
+    QStringList texts;
+    for (int index : all) texts.append(QString::number(index));
+    QVERIFY(api("/deleteProxy", {{"index", "[" + texts.join(", ") + "]"}}));
+  }
+
+  // The window's table after a refresh that shows what the core holds now.
+  void refreshTable() {
+    const auto expected = coreIndexes();
+    listViewModel().getProxyDetailList();
+    QTRY_VERIFY_WITH_TIMEOUT(rowIndexes() == expected, 5000);
+  }
+
+  QList<int> rowIndexes() const {
+    QList<int> indexes;
+    for (const ProxyModel& proxy : listViewModel().proxyList()) indexes.append(proxy.index);
+    return indexes;
+  }
+
+  QQuickItem* row(int position) { return findItem(*_app, "proxyRow" + QString::number(position)); }
+  QQuickItem* cell(int position, const QString& name) {
+    QQuickItem* found = row(position);
+    return found ? qor::test::findItemBelow(found, name) : nullptr;
+  }
+  QString cellText(int position, const QString& name) {
+    QQuickItem* found = cell(position, name);
+    return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+  }
+  // A toast or spinner takes the pointer while it shows, so a click waits for it to go.
+  void click(QQuickItem* item) {
+    QVERIFY(item);
+    QVERIFY(item->isVisible());
+    const LoadingOverlay& overlay = InitialBinding::loadingOverlay();
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.loading() && !overlay.toastVisible(), 5000);
+    qor::test::click(*item);
+  }
+  QObject* popup(const QString& name) { return qor::test::findObject(*_app, name); }
+  bool popupOpen(const QString& name) {
+    QObject* found = popup(name);
+    return found && found->property("opened").toBool();
+  }
+
+  void shoot(const QString& name) {
+    QTest::qWait(50);  // lets bindings and the scene settle
+    const QImage image = qor::test::appWindow()->grabWindow();
+    QVERIFY(image.save(qor::test::screenshotPath(name)));
+    QVERIFY2(qor::test::sampledColours(image) > 8, qPrintable(name + " is blank"));
+  }
+
+  // What the upstream says of the session that a request through `port` got.
+  QString sessionSeenThrough(int port) {
+    QNetworkAccessManager through;
+    through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return {};
+    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    return answer.is_object() ? QString::fromStdString(answer.value("session", ""))
+                              : QString();
+  }
+
+  void switchLanguage(const LanguageModel& language) {
+    controller().generalSettingsViewModel()->selectLanguage(language);
+    QTest::qWait(50);
+  }
+
+  // Rotating without a country, sticky in the US over ten ports, an ISP proxy in Germany.
+  void addMixedProxies() {
+    clearProxies();
+    QVERIFY(addProxy("office", "qor", "", 1, 1) >= 0);
+    QVERIFY(addProxy("crawler", "qor", "us", 2, 10) >= 0);
+    QVERIFY(addProxy("shop", "isp", "de", 2, 3) >= 0);
+    refreshTable();
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
+    QStandardPaths::setTestModeEnabled(true);
+    const auto account = qor::test::demoAccount();
+    QVERIFY(account.has_value());
+    QVERIFY(_sim.start());
+    _sim.exportEndpoints();
+    const QString stored = qor::test::storeSignInRecord(_sim, *account);
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
+    QVERIFY(_dataDir.isValid());
+    QVERIFY(!qor::host::enterDataDirectory(_dataDir.path()));
+    qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
+
+    _app = App::launch(
+        {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }, {}});
+    QVERIFY(_app);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::appWindow() && qor::test::appWindow()->isExposed(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller().loginViewModel()->isLogin(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!listViewModel().timerRunning(), 10000);
+  }
+
+  void cleanupTestCase() {
+    _app.reset();
+  }
+
+  void init() { switchLanguage({QStringLiteral("English"), QStringLiteral("en"), QString()}); }
+
+  void tableShowsWhatTheCoreHolds() {
+    addMixedProxies();
+    QCOMPARE(cellText(0, "rowName"), QStringLiteral("office"));
+    // Ports: one, or the first and last of the range.
+    const Json list = proxies();
+    const int crawlerPort = list[1].value("port", 0);
+    QCOMPARE(cellText(0, "rowPorts"), QString::number(list[0].value("port", 0)));
+    QCOMPARE(cellText(1, "rowPorts"), QStringLiteral("%1 - %2").arg(crawlerPort).arg(crawlerPort + 9));
+    // Region: the country or "Random", and the flag or the peer image.
+    QCOMPARE(cellText(0, "rowRegion"), QStringLiteral("Random"));
+    QVERIFY(cell(0, "rowFlag")->property("source").toString().endsWith("peer.svg"));
+    QCOMPARE(cellText(1, "rowRegion"), QStringLiteral("US"));
+    QVERIFY(cell(1, "rowFlag")->property("source").toString().endsWith("country/us.svg"));
+    // Product and session texts; "Switch IP" on sticky rows only.
+    QCOMPARE(cellText(0, "rowProduct"), QStringLiteral("Residential Proxies"));
+    QCOMPARE(cellText(2, "rowProduct"), QStringLiteral("ISP Proxies"));
+    QCOMPARE(cellText(0, "rowSession"), QStringLiteral("Rotating"));
+    QCOMPARE(cellText(1, "rowSession"), QStringLiteral("Sticky"));
+    QVERIFY(!cell(0, "rowSwitchIp")->isVisible());
+    QVERIFY(cell(1, "rowSwitchIp")->isVisible());
+    QVERIFY(!findItem(*_app, "proxyListEmpty")->isVisible());
+    QVERIFY(!findItem(*_app, "batchDelete")->isVisible());
+    shoot("proxy_table_en.png");
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    QCOMPARE(cellText(1, "rowSession"), QString::fromUtf8("粘性"));
+    shoot("proxy_table_zh.png");
+  }
+
+  // The pointer over row 1's copy icon: "Copy" over that row only; the table tooltips follow.
+  void iconTooltipsShowOverTheirOwnRow() {
+    addMixedProxies();
+    struct Icon { const char* name; const char* tooltip; };
+    for (const Icon& icon : {Icon{"rowCopy", "Copy"}, Icon{"rowDelete", "delete"},
+                             Icon{"rowEdit", "Edit Configuration"}}) {
+      QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, icon.name)));
+      QTRY_VERIFY(cell(1, "rowTooltip")->isVisible());
+      QCOMPARE(cellText(1, "rowTooltip"), QString::fromLatin1(icon.tooltip));
+      QVERIFY(!cell(0, "rowTooltip")->isVisible());
+      QVERIFY(!cell(2, "rowTooltip")->isVisible());
+    }
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, "rowCopy")));
+    shoot("proxy_row_hover_en.png");
+    // Leaving the icon hides it.
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, "rowName")));
+    QTRY_VERIFY(!cell(1, "rowTooltip")->isVisible());
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, "rowEdit")));
+    QTRY_VERIFY(cell(1, "rowTooltip")->isVisible());
+    shoot("proxy_row_hover_zh.png");
+    QTest::mouseMove(qor::test::appWindow(), QPoint(5, 600));
+  }
+
+  void tickAndBatchDeleteAfterConfirmation() {
+    addMixedProxies();
+    const QList<int> indexes = rowIndexes();
+    click(cell(0, "rowCheckBox"));
+    click(cell(2, "rowCheckBox"));
+    QTRY_VERIFY(findItem(*_app, "batchDelete")->isVisible());
+    QVERIFY(listViewModel().proxyList()[0].isSelected && listViewModel().proxyList()[2].isSelected);
+
+    // "Cancel" keeps everything.
+    click(findItem(*_app, "batchDelete"));
+    QTRY_VERIFY(popupOpen("batchDeleteDialog"));
+    shoot("batch_delete_confirm_en.png");
+    click(findItem(*_app, "batchDeleteDialogCancel"));
+    QTRY_VERIFY(!popupOpen("batchDeleteDialog"));
+    QCOMPARE(coreIndexes(), indexes);
+
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    click(findItem(*_app, "batchDelete"));
+    QTRY_VERIFY(popupOpen("batchDeleteDialog"));
+    shoot("batch_delete_confirm_zh.png");
+    click(findItem(*_app, "batchDeleteDialogSure"));
+    QTRY_COMPARE_WITH_TIMEOUT(coreIndexes(), QList<int>{indexes[1]}, 5000);
+    QTRY_COMPARE(rowIndexes(), QList<int>{indexes[1]});
+    QTRY_VERIFY(!findItem(*_app, "batchDelete")->isVisible());
+  }
+
+  void selectAllTicksEveryRowAndClearsAgain() {
+    addMixedProxies();
+    QQuickItem* box = findItem(*_app, "selectAllBox");
+    click(box);
+    QTRY_VERIFY(listViewModel().isSelectAll());
+    QCOMPARE(listViewModel().selectedProxyList().size(), std::size_t(3));
+    for (int position = 0; position < 3; ++position) {
+      QVERIFY(cell(position, "rowCheckBox")->property("checked").toBool());
+    }
+    QVERIFY(findItem(*_app, "batchDelete")->isVisible());
+    click(box);
+    QTRY_VERIFY(!listViewModel().isSelectAll());
+    QVERIFY(listViewModel().selectedProxyList().empty());
+    QVERIFY(!cell(1, "rowCheckBox")->property("checked").toBool());
+    QVERIFY(!findItem(*_app, "batchDelete")->isVisible());
+  }
+
+  void deleteIconDeletesAtOnce() {
+    addMixedProxies();
+    const QList<int> indexes = rowIndexes();
+    click(cell(1, "rowDelete"));
+    QTRY_COMPARE_WITH_TIMEOUT(coreIndexes(), (QList<int>{indexes[0], indexes[2]}), 5000);
+    QTRY_COMPARE(rowIndexes(), (QList<int>{indexes[0], indexes[2]}));
+    QVERIFY(!popupOpen("batchDeleteDialog"));
+  }
+
+  void copyMakesANewProxyOnNewPorts() {
+    addMixedProxies();
+    const Json before = proxies();
+    click(cell(1, "rowCopy"));
+    QTRY_COMPARE_WITH_TIMEOUT(coreIndexes().size(), 4, 5000);
+    QTRY_COMPARE(rowIndexes().size(), 4);
+    const Json copy = proxies()[3];
+    QCOMPARE(copy.value("name", ""), before[1].value("name", ""));
+    // The App's record holds the country in upper case, and so sends it.
+    QCOMPARE(QString::fromStdString(copy.value("country", "")),
+             QString::fromStdString(before[1].value("country", "")).toUpper());
+    QCOMPARE(copy.value("multiply", 0), 10);
+    QVERIFY(copy.value("index", -1) != before[1].value("index", -1));
+    for (const Json& old : before) {
+      const int start = old.value("port", 0), end = start + old.value("multiply", 1);
+      QVERIFY(copy.value("port", 0) >= end || copy.value("port", 0) + 10 <= start);
+    }
+  }
+
+  // The sticky row's "Switch IP": the next connection reaches the upstream with a new session.
+  void switchIpGivesTheUpstreamANewSession() {
+    addMixedProxies();
+    const int port = listViewModel().proxyList()[1].port;
+    const QString first = sessionSeenThrough(port);
+    QVERIFY2(!first.isEmpty(), "the echo host named no session");
+    QCOMPARE(sessionSeenThrough(port), first);  // sticky: the same until switched
+    click(cell(1, "rowSwitchIp"));
+    QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
+    QCOMPARE(InitialBinding::loadingOverlay().toastText(), QStringLiteral("success"));
+    const QString second = sessionSeenThrough(port);
+    QVERIFY(!second.isEmpty());
+    QVERIFY2(second != first, qPrintable(first + " stayed"));
+  }
+
+  void extractDialogShowsCopiesAndOpensTheLink() {
+    addMixedProxies();
+    const int index = rowIndexes()[2];
+    click(cell(2, "rowExtract"));
+    QTRY_VERIFY(popupOpen("extractResultView"));
+    const QString link = findItem(*_app, "extractLink")->property("text").toString();
+    const QString base = QStringLiteral("http://127.0.0.1:%1/extract?index=%2").arg(apiPort()).arg(index);
+    QVERIFY2(link.startsWith(base), qPrintable(link));
+    // The link works: the core lists the proxy's three addresses.
+    std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(QUrl(link))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QCOMPARE(reply->readAll().trimmed().split('\n').size(), 3);
+    shoot("extract_dialog_en.png");
+
+    // "Copy Link", twice: the clipboard holds the link and the toast shows over the dialog.
+    for (int time = 0; time < 2; ++time) {
+      QGuiApplication::clipboard()->clear();
+      click(findItem(*_app, "extractCopyLink"));
+      QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
+      QTRY_VERIFY(findItem(*_app, "toastText")->isVisible());
+      QCOMPARE(findItem(*_app, "toastText")->property("text").toString(),
+               QStringLiteral("Copy success!"));
+    }
+    QVERIFY(popupOpen("extractResultView"));
+
+    LinkCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QTRY_VERIFY_WITH_TIMEOUT(!InitialBinding::loadingOverlay().toastVisible(), 3000);
+    click(findItem(*_app, "extractOpenLink"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(link)});
+    QVERIFY(popupOpen("extractResultView"));
+
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    shoot("extract_dialog_zh.png");
+    click(findItem(*_app, "extractClose"));
+    QTRY_VERIFY(!popupOpen("extractResultView"));
+  }
+
+  void addNewPortOpensTheCreateDialog() {
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    QCOMPARE(popup("createProxyView")->property("height").toInt(), 400);
+    click(findItem(*_app, "createClose"));
+    QTRY_VERIFY(!popupOpen("createProxyView"));
+  }
+
+  void helpIconsOpenTheirPages() {
+    click(findItem(*_app, "tutorialIcon"));
+    QTRY_VERIFY(controller().showTutorialPage());
+    QVERIFY(findItem(*_app, "tutorialPage")->isVisible());
+    click(findItem(*_app, "tutorialBack"));
+    QTRY_VERIFY(!controller().showTutorialPage());
+    click(findItem(*_app, "configSettingIcon"));
+    QTRY_VERIFY(controller().showConfigSetting());
+    controller().setShowConfigSetting(false);
+  }
+
+  void emptyTableInvitesToAddAPort() {
+    clearProxies();
+    refreshTable();
+    QVERIFY(findItem(*_app, "proxyListEmpty")->isVisible());
+    QVERIFY(findItem(*_app, "selectAllBox")->isVisible());
+    click(findItem(*_app, "selectAllBox"));
+    QVERIFY(listViewModel().selectedProxyList().empty());
+    QVERIFY(!findItem(*_app, "batchDelete")->isVisible());
+    click(findItem(*_app, "selectAllBox"));
+    shoot("proxy_table_empty_en.png");
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    QCOMPARE(findItem(*_app, "proxyListEmpty")->property("text").toString(),
+             QString::fromUtf8("還沒有代理端口。點擊「添加新端口」創建一個。"));
+    shoot("proxy_table_empty_zh.png");
+  }
+};
+
+QTEST_MAIN(TestProxyManagerScreen)
+#include "tst_proxy_manager_screen.moc"
