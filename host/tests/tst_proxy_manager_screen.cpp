@@ -308,6 +308,10 @@ class TestProxyManagerScreen : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(coreIndexes(), (QList<int>{indexes[0], indexes[2]}), 5000);
     QTRY_COMPARE(rowIndexes(), (QList<int>{indexes[0], indexes[2]}));
     QVERIFY(!popupOpen("batchDeleteDialog"));
+    // The deleted row took its "delete" tooltip with it.
+    HoverManager& hover = *controller().hoverManager();
+    QVERIFY(!hover.property("deleteHovered").toBool());
+    QVERIFY(!cell(1, "rowTooltip")->isVisible());
   }
 
   void copyMakesANewProxyOnNewPorts() {

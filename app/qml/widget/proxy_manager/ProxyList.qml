@@ -42,6 +42,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: list.vm.rows
+        currentIndex: -1  // no current row, so none is kept alive off screen
         ScrollBar.vertical: ScrollBar {}
 
         delegate: ProxyRow {

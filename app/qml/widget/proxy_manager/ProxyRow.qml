@@ -38,6 +38,14 @@ Rectangle {
         id: rowHover
     }
 
+    // A row deleted under the pointer gets no exit event: it gives its tooltip up as it goes.
+    Component.onDestruction: {
+        if (!ownsTooltip) return
+        hover.copyHovered = false
+        hover.deleteHovered = false
+        hover.editHovered = false
+    }
+
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
