@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "common/initial_binding.h"
+#include "common/loading_overlay.h"
 #include "common/window_util.h"
 #include "main.h"
 
@@ -46,7 +48,11 @@ inline QPoint centreOf(const QQuickItem& item) {
   return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
+// A toast or spinner takes the pointer while it shows, as it does for the user, so a click
+// waits for it to go.
 inline void click(const QQuickItem& item) {
+  const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
+  QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
   QTest::mouseClick(appWindow(), Qt::LeftButton, {}, centreOf(item));
 }
 

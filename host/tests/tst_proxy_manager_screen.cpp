@@ -114,6 +114,8 @@ class TestProxyManagerScreen : public QObject {
     const auto expected = coreIndexes();
     listViewModel().getProxyDetailList();
     QTRY_VERIFY_WITH_TIMEOUT(rowIndexes() == expected, 5000);
+    // The view makes its rows when it next lays itself out.
+    QTRY_VERIFY(expected.isEmpty() || row(int(expected.size()) - 1));
   }
 
   QList<int> rowIndexes() const {
@@ -131,12 +133,9 @@ class TestProxyManagerScreen : public QObject {
     QQuickItem* found = cell(position, name);
     return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
   }
-  // A toast or spinner takes the pointer while it shows, so a click waits for it to go.
   void click(QQuickItem* item) {
     QVERIFY(item);
     QVERIFY(item->isVisible());
-    const LoadingOverlay& overlay = InitialBinding::loadingOverlay();
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay.loading() && !overlay.toastVisible(), 5000);
     qor::test::click(*item);
   }
   QObject* popup(const QString& name) { return qor::test::findObject(*_app, name); }
