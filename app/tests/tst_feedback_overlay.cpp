@@ -10,6 +10,7 @@
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
 #include "provider_sim_process.h"
+#include "view_model/general_settings_view_model.h"
 #include "screenshot.h"
 #include "storage/local_storage.h"
 
@@ -63,16 +64,25 @@ class TestFeedbackOverlay : public QObject {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shot");
+    QTest::addColumn<QString>("language");
     QTest::newRow("empty account") << "" << "secret" << "Please enter your login account"
-                                   << "";
+                                   << "" << "en";
     QTest::newRow("wrong password") << _demo.username << "not-the-password"
-                                    << "" << "signin_refused_toast_en.png";
+                                    << "" << "signin_refused_toast_en.png" << "en";
+    QTest::newRow("empty account, Chinese") << "" << "secret" << QString::fromUtf8("請輸入登錄賬號")
+                                            << "" << "zh";
+    QTest::newRow("wrong password, Chinese") << _demo.username << "not-the-password"
+                                             << "" << "signin_refused_toast_zh.png" << "zh";
   }
   void refusedSignInShowsTheToast() {
     QFETCH(QString, account);
     QFETCH(QString, password);
     QFETCH(QString, text);
     QFETCH(QString, shot);
+    QFETCH(QString, language);
+    InitialBinding::homePageController().generalSettingsViewModel()->selectLanguage(
+        language == "zh" ? LanguageModel{QString::fromUtf8("繁體中文"), "zh", "tw"}
+                         : LanguageModel{"English", "en", ""});
     QVERIFY(!shown("toastText"));
     signInAs(account, password);
     QTRY_VERIFY_WITH_TIMEOUT(shown("toastText"), 5000);

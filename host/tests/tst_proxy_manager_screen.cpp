@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -255,6 +256,23 @@ class TestProxyManagerScreen : public QObject {
     QTRY_VERIFY(cell(1, "rowTooltip")->isVisible());
     shoot("proxy_row_hover_zh.png");
     QTest::mouseMove(qor::test::appWindow(), QPoint(5, 600));
+  }
+
+  // A proxy a script adds shows when the user comes back to the window.
+  void scriptedProxyShowsWhenTheWindowIsActivated() {
+    clearProxies();
+    refreshTable();
+    QWindow elsewhere;
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QTRY_VERIFY(!qor::test::appWindow()->isActive());
+    const int added = addProxy("scripted", "qor", "", 1, 2);
+    QVERIFY(added >= 0);
+    QTest::qWait(200);
+    QVERIFY(rowIndexes().isEmpty());  // nothing asked for it yet
+    qor::test::appWindow()->requestActivate();
+    QTRY_COMPARE(rowIndexes(), QList<int>{added});
+    QTRY_COMPARE(cellText(0, "rowName"), QStringLiteral("scripted"));
   }
 
   void tickAndBatchDeleteAfterConfirmation() {

@@ -81,6 +81,15 @@ Rectangle {
         id: languageDialog
     }
 
+    // Proxies a script added while the window was in the background show when the user is back.
+    Connections {
+        target: homePage.Window.window
+        function onActiveChanged() {
+            if (homePage.Window.window.active && HomePageController.loginViewModel.isLogin)
+                HomePageController.proxyListViewModel.getProxyDetailList()
+        }
+    }
+
     Connections {
         target: HomePageController.popMenuViewModel
         function onLanguageSelectViewRequested() { languageDialog.open() }
