@@ -29,6 +29,7 @@
 #include "s5_proxy_plugin.h"
 #include "screenshot.h"
 #include "stored_sign_in.h"
+#include "view_model/change_proxy_view_model.h"
 #include "view_model/general_settings_view_model.h"
 #include "view_model/proxy_list_view_model.h"
 
@@ -402,6 +403,16 @@ class TestProxyManagerScreen : public QObject {
     shoot("extract_dialog_zh.png");
     click(findItem(*_app, "extractClose"));
     QTRY_VERIFY(!popupOpen("extractResultView"));
+  }
+
+  // The edit icon hands its row's proxy to the change dialog's view model.
+  void editIconPreparesTheChangeDialog() {
+    addMixedProxies();
+    click(cell(2, "rowEdit"));
+    const auto& edited = controller().changeProxyViewModel()->editedProxy();
+    QTRY_VERIFY(edited.has_value());
+    QCOMPARE(edited->index, rowIndexes()[2]);
+    QCOMPARE(edited->name, QStringLiteral("shop"));
   }
 
   void addNewPortOpensTheCreateDialog() {

@@ -21,6 +21,8 @@ Popup {
     closePolicy: Popup.NoAutoClose
     visible: vm.showExtractResult
     onClosed: vm.showExtractResult = false
+    // The start of the link (scheme, address, route) is what a reader checks.
+    onOpened: linkField.cursorPosition = 0
 
     background: Rectangle {
         radius: Theme.radiusDialog
@@ -89,6 +91,7 @@ Popup {
                     border.color: Theme.border
 
                     TextInput {
+                        id: linkField
                         objectName: "extractLink"
                         anchors.fill: parent
                         anchors.leftMargin: 8
