@@ -90,4 +90,14 @@ class ProviderSimProcess {
   QJsonObject _endpoints;
 };
 
+// Starts the simulator, points the App's settings at it, and gives its demo account; nothing
+// when either is missing.
+inline std::optional<DemoAccount> startForTheApp(ProviderSimProcess& sim,
+                                                 const QStringList& options = {}) {
+  const auto account = demoAccount();
+  if (!account || !sim.start(options)) return std::nullopt;
+  sim.exportEndpoints();
+  return account;
+}
+
 }  // namespace qor::test

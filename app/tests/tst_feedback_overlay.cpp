@@ -8,7 +8,7 @@
 #include "app_window.h"
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
-#include "common/method_channel.h"
+#include "host_stand_in.h"
 #include "provider_sim_process.h"
 #include "view_model/general_settings_view_model.h"
 #include "screenshot.h"
@@ -43,16 +43,10 @@ class TestFeedbackOverlay : public QObject {
     if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(PreferencesFile::defaultPath());
-    const auto demo = qor::test::demoAccount();
+    const auto demo = qor::test::startForTheApp(_sim);
     QVERIFY(demo.has_value());
     _demo = *demo;
-    QVERIFY(_sim.start());
-    _sim.exportEndpoints();
-    qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([](const QString& method, const QVariant&,
-                                 const qor::MethodChannel::Reply& reply) {
-          if (method != QLatin1String("close")) reply(QString());
-        });
+    qor::test::standInForTheHost();
     QVERIFY(qor::test::relaunch(_app));
   }
 

@@ -21,14 +21,13 @@
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
 #include "common/macro.h"
-#include "data_directory.h"
 #include "http/request_repository.h"
 #include "loopback_port.h"
 #include "main.h"
+#include "linked_core_setup.h"
 #include "provider_sim_process.h"
 #include "s5_proxy_plugin.h"
 #include "screenshot.h"
-#include "stored_sign_in.h"
 #include "view_model/change_proxy_view_model.h"
 #include "view_model/general_settings_view_model.h"
 #include "view_model/proxy_list_view_model.h"
@@ -181,16 +180,9 @@ class TestProxyManagerScreen : public QObject {
  private slots:
   void initTestCase() {
     if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
-    QStandardPaths::setTestModeEnabled(true);
-    const auto account = qor::test::demoAccount();
-    QVERIFY(account.has_value());
-    QVERIFY(_sim.start());
-    _sim.exportEndpoints();
-    const QString stored = qor::test::storeSignInRecord(_sim, *account);
-    QVERIFY2(stored.isEmpty(), qPrintable(stored));
-    QVERIFY(_dataDir.isValid());
-    QVERIFY(!qor::host::enterDataDirectory(_dataDir.path()));
-    qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
+    qor::test::DemoAccount account;
+    const QString failure = qor::test::setUpLinkedCore(_sim, _dataDir, account);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     _app = App::launch(
         {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }, {}});

@@ -18,8 +18,8 @@
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
 #include "loopback_port.h"
+#include "linked_core_setup.h"
 #include "provider_sim_process.h"
-#include "stored_sign_in.h"
 #include "s5_proxy_plugin.h"
 #include "storage/local_storage.h"
 #include "view_model/login_view_model.h"
@@ -36,20 +36,11 @@ class TestStartWithCore : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    const auto account = qor::test::demoAccount();
-    QVERIFY2(account.has_value(), "provider-sim's accounts file is missing");
-    _username = account->username;
-    QVERIFY(_sim.start());
-    _sim.exportEndpoints();
-
-    // The record a previous run stored: a real sign-in against the simulator.
-    const QString stored = qor::test::storeSignInRecord(_sim, *account);
-    QVERIFY2(stored.isEmpty(), qPrintable(stored));
-
-    QVERIFY(_dataDir.isValid());
-    QVERIFY(!qor::host::enterDataDirectory(_dataDir.path()));
-    qor::host::S5ProxyPlugin::registerWith(qor::host::linkedCore());
+    // The simulator, the record a previous run stored for its demo account, and the core.
+    qor::test::DemoAccount account;
+    const QString failure = qor::test::setUpLinkedCore(_sim, _dataDir, account);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    _username = account.username;
   }
 
   void cleanupTestCase() { InitialBinding::release(); }
