@@ -18,6 +18,13 @@ Rectangle {
 
         TopBar {
             width: parent.width
+            windowUtil: HomePageController.windowUtil
+            hover: HomePageController.hoverManager
+            login: HomePageController.loginViewModel
+            onLanguageSwitchTapped: {
+                HomePageController.closeAllPopupView()
+                HomePageController.popMenuViewModel.showLanguageSelectView()
+            }
         }
 
         GuidancePrompt {
@@ -32,6 +39,7 @@ Rectangle {
             ConfigSettingPage {
                 anchors.fill: parent
                 visible: HomePageController.showConfigSetting
+                onBackRequested: HomePageController.showConfigSetting = false
             }
         }
     }
@@ -43,18 +51,28 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 90
         visible: HomePageController.loginViewModel.showPersonalCenter
+        vm: HomePageController.loginViewModel
+        lanAccess: HomePageController.lanAccessViewModel
+        onExitRequested: vm.logout(HomePageController)
     }
 
     UpdateView {
         anchors.fill: parent
+        vm: HomePageController.updateViewModel
     }
 
-    LoginView {}
+    LoginView {
+        vm: HomePageController.loginViewModel
+        onLoginRequested: HomePageController.loginFromDialog()
+    }
 
-    RechargeDialog {}
+    RechargeDialog {
+        vm: HomePageController.loginViewModel
+    }
 
     LanguageSelectDialog {
         id: languageDialog
+        settings: HomePageController.generalSettingsViewModel
     }
 
     Connections {

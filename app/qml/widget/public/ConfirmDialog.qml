@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QorApp
 
 // A modal question with "Cancel" and "Sure". Only the buttons close it; the owner acts in
@@ -21,7 +22,7 @@ Popup {
         radius: Theme.radiusPanel
         color: Theme.surface
     }
-    Overlay.modal: Rectangle { color: Theme.scrim }
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
 
     Column {
         width: parent.width
