@@ -1,7 +1,7 @@
 // Screenshots of the account and chrome views in English and Chinese, for review: the sign-in
 // dialog, the signed-in top bar, the personal centre, the recharge prompt, the language dialog
-// and a forced update notice (written to <build>/screenshots). The App runs against provider-sim, which offers a
-// forced update.
+// and a forced update notice (written to <build>/screenshots). The App runs against provider-sim,
+// which offers a forced update.
 #include <QStandardPaths>
 #include <QtTest>
 

@@ -18,7 +18,8 @@ Rectangle {
     readonly property color closeHover: "red"
 
     // The window manager's move starts only once the pressed pointer has gone the drag distance:
-    // it keeps the pointer from then on, so a press without moving leaves a double click to the bar.
+    // the manager keeps the pointer from then on, so a press that does not move must leave a
+    // double click to the bar.
     MouseArea {
         anchors.fill: parent
         property point pressedAt
@@ -75,7 +76,7 @@ Rectangle {
                 sourceSize: Qt.size(14, 14)
             }
 
-            // Takes the press, so the bar under it neither moves the window nor sees a double click.
+            // Takes the press: the bar under it neither moves the window nor sees a double click.
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: topBar.languageSwitchTapped()
