@@ -10,22 +10,52 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "${QOR_JOBS:-$(nproc)}"
 
 sim_output="$(mktemp)"
-build/bin/provider-sim --account-port 0 --web-port 0 --upstream-port 0 >"$sim_output" &
-sim_pid=$!
+sim_errors="$(mktemp)"
+sim_pid=""
 stop_simulator() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  rm -f "$sim_output"
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -f "$sim_output" "$sim_errors"
 }
 trap stop_simulator EXIT
 
-# The simulator prints one JSON line naming its endpoints once it listens.
-for _ in $(seq 1 100); do
-  [ -s "$sim_output" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { echo "provider-sim did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$sim_output" ] || { echo "provider-sim did not report its endpoints" >&2; exit 1; }
+# Starts the simulator with the given options and waits for the JSON line naming its endpoints,
+# which it prints once it listens. Returns the simulator's exit status when it ends before that.
+start_simulator() {
+  build/bin/provider-sim "$@" >"$sim_output" 2>"$sim_errors" &
+  sim_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$sim_output" ] && return 0
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+      local status=0
+      wait "$sim_pid" || status=$?
+      sim_pid=""
+      return "$status"
+    fi
+    sleep 0.1
+  done
+  echo "provider-sim did not report its endpoints" >&2
+  exit 1
+}
+
+# The default ports stay the same from run to run, and so does the upstream that the proxies of
+# an earlier run were saved with. Only when one of them is taken does the simulator move.
+sim_status=0
+start_simulator || sim_status=$?
+if [ "$sim_status" -ne 0 ] && grep -q "cannot listen on" "$sim_errors"; then
+  echo "The simulator's usual ports are in use, so it takes free ones this time: proxies saved in an earlier run will not reach their upstream (they answer 502)."
+  sim_status=0
+  start_simulator --account-port 0 --web-port 0 --upstream-port 0 || sim_status=$?
+fi
+if [ "$sim_status" -ne 0 ]; then
+  cat "$sim_errors" >&2
+  echo "provider-sim did not start" >&2
+  exit 1
+fi
+# What the simulator reports later (failed upstream connections) still reaches the terminal.
+tail -n +1 -f --pid="$sim_pid" "$sim_errors" >&2 &
 
 json_field() {
   python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$(head -n 1 "$sim_output")" "$1"

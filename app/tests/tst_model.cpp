@@ -1,6 +1,7 @@
 // The App's records: readers (required and optional members, kinds) and writers (key order).
 
 #include <QtTest>
+#include <functional>
 
 #include "model/area_model.h"
 #include "model/language_model.h"
@@ -57,7 +58,39 @@ Json changedRow(Json json) {
   return json;
 }
 
+// What one record's writer and reader did: the text written, and whether reading that text gave
+// back the expected record.
+struct WrittenRecord {
+  std::string text;
+  bool readBackEqual = false;
+};
+using RecordWriter = std::function<WrittenRecord()>;
+
+template <class Record>
+RecordWriter writeAndReadBack(const Record& record, const Record& readBack) {
+  return [record, readBack] {
+    const std::string text = record.toJson().dump();
+    return WrittenRecord{text, Record::fromJson(Json::parse(text)) == readBack};
+  };
+}
+
+template <class Record>
+RecordWriter writeAndReadBack(const Record& record) {
+  return writeAndReadBack(record, record);
+}
+
+LoginInfoModel filledLoginInfo() {
+  return {"a@b.c", "user1", "ZW5j", 3, QStringLiteral("us"), 2, 12.5};
+}
+
+ProxyDomainModel filledProxyDomain() {
+  return {1, 2, QStringLiteral("user1"), 1, 100, 50, QStringLiteral("c:1"), QStringLiteral("us:1"),
+          QStringLiteral("sg:1"), QStringLiteral("de:1"), QStringLiteral("http")};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(RecordWriter)
 
 class ModelTest : public QObject {
   Q_OBJECT
@@ -225,6 +258,64 @@ class ModelTest : public QObject {
     QCOMPARE(read->isSelected, false);  // never stored
     QCOMPARE(read->languageCode, QStringLiteral("zh"));
     QVERIFY(!LanguageModel::fromJson(Json::parse(R"({"name":"x","languageCode":"en"})")));
+  }
+
+  // Each record that is read and written, filled in full: the exact text written (every key, in
+  // order) and the same record read back from it. ParamGuideModel is written only; see below.
+  void everyRecordWritesItsKeysInOrderAndReadsBack_data() {
+    QTest::addColumn<RecordWriter>("writer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("LoginInfoModel")
+        << writeAndReadBack(filledLoginInfo())
+        << R"({"email":"a@b.c","username":"user1","pwd":"ZW5j","ip_nums":3,"areas":"us",)"
+           R"("level":2,"total_money":12.5})";
+    QTest::newRow("ProxyDomainModel")
+        << writeAndReadBack(filledProxyDomain())
+        << R"({"id":1,"uid":2,"username":"user1","status":1,"expire_time":100,"create_time":50,)"
+           R"("common_continent":"c:1","us_continent":"us:1","sg_continent":"sg:1",)"
+           R"("de_continent":"de:1","type":"http"})";
+    const LoginModel login{filledLoginInfo(), filledProxyDomain(), 2048, QStringLiteral("i"),
+                           QStringLiteral("1.2.3.4"), QStringLiteral("pay"), QStringLiteral("x"),
+                           QStringLiteral("sess"), QStringLiteral("r")};
+    QTest::newRow("LoginModel")
+        << writeAndReadBack(login)
+        << R"({"info":{"email":"a@b.c","username":"user1","pwd":"ZW5j","ip_nums":3,"areas":"us",)"
+           R"("level":2,"total_money":12.5},"proxy_domain":{"id":1,"uid":2,"username":"user1",)"
+           R"("status":1,"expire_time":100,"create_time":50,"common_continent":"c:1",)"
+           R"("us_continent":"us:1","sg_continent":"sg:1","de_continent":"de:1","type":"http"},)"
+           R"("balance":2048,"inviter_url":"i","ip":"1.2.3.4","pay_desk_url":"pay","s":"x",)"
+           R"("session_id":"sess","referral_url":"r"})";
+    const ProxyModel proxy{3, "p", "qor", QStringLiteral("US"), "ny", "nyc", "7",
+                           QStringLiteral("u"), QStringLiteral("Common"), 10, 2, 12000, 3,
+                           Json::parse(R"(["12000"])"), true};
+    ProxyModel proxyReadBack = proxy;
+    proxyReadBack.isSelected = false;  // the selection is written, never read
+    QTest::newRow("ProxyModel")
+        << writeAndReadBack(proxy, proxyReadBack)
+        << R"({"index":3,"name":"p","zone":"qor","country":"US","state":"ny","city":"nyc",)"
+           R"("asn":"7","proxy_url":"u","proxy_server_region":"Common","session_time":10,)"
+           R"("ip_type":2,"port":12000,"multiply":3,"open_ports":["12000"],"isSelected":true})";
+    QTest::newRow("AreaModel") << writeAndReadBack(AreaModel{"America", "us", "US"})
+                               << R"({"en_name":"America","name":"US"})";
+    QTest::newRow("LanguageModel")
+        << writeAndReadBack(LanguageModel{"English", "en", "us"})
+        << R"({"name":"English","languageCode":"en","countryCode":"us"})";
+    const UpdateModel update{QStringLiteral("<b>x</b>"), QStringLiteral("d"),
+                             QStringLiteral("true"),     QStringLiteral("1.2"),
+                             7,                          QStringLiteral("p"),
+                             QStringLiteral("deb"),      QStringLiteral("w")};
+    QTest::newRow("UpdateModel")
+        << writeAndReadBack(update)
+        << R"({"desc":"<b>x</b>","down_url":"d","force_update":"true","show_version":"1.2",)"
+           R"("version":7,"download_path":"p","exec_type":"deb","website_domain":"w"})";
+  }
+
+  void everyRecordWritesItsKeysInOrderAndReadsBack() {
+    QFETCH(RecordWriter, writer);
+    QFETCH(QString, expected);
+    const WrittenRecord written = writer();
+    QCOMPARE(QString::fromStdString(written.text), expected);
+    QVERIFY(written.readBackEqual);
   }
 
   void paramGuideModelKeyOrder() {

@@ -1,7 +1,7 @@
 // Screenshots of the account and chrome views in English and Chinese, for review: the sign-in
-// dialog, the signed-in top bar, the personal centre, the language dialog and a forced update
-// notice (written to <build>/screenshots). The App runs against provider-sim, which offers a
-// forced update.
+// dialog, the signed-in top bar, the personal centre, the recharge prompt, the language dialog
+// and a forced update notice (written to <build>/screenshots). The App runs against provider-sim,
+// which offers a forced update.
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -9,6 +9,7 @@
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
+#include "language/translator.h"
 #include "provider_sim_process.h"
 #include "screenshot.h"
 #include "storage/local_storage.h"
@@ -105,6 +106,11 @@ class TestSigninScreens : public QObject {
     login.setShowPersonalCenter(true);
     shoot("personal_center_" + suffix + ".png");
     login.setShowPersonalCenter(false);
+
+    login.showRechargeDialog(
+        Translator::instance().translate(QStringLiteral("Are you sure you want to recharge.")));
+    shoot("recharge_prompt_" + suffix + ".png");
+    login.cancelRecharge();
 
     controller().popMenuViewModel()->showLanguageSelectView();
     QTRY_VERIFY(qor::test::findItem(*_app, "homeLanguageSelectView")->isVisible());

@@ -1,7 +1,9 @@
 // The top bar, the personal centre and the language dialog in the running App against
 // provider-sim: the account area before and after sign-in and sign-out, the language switch
-// applied at once and at the next start, the window buttons' hover flags and the double click.
+// applied at once and at the next start, the language rows' hover, the window buttons' hover
+// flags, the double click and the drag, Enter in the sign-in dialog and the recharge prompt.
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QtTest>
 
 #include "app_window.h"
@@ -137,7 +139,10 @@ class TestTopBar : public QObject {
       QCOMPARE(control->property("color").value<QColor>(), QColor("#4164F6"));
     }
 
+    // A double click without moving never hands the pointer to the window manager's move,
+    // which would swallow its second click.
     WindowUtil& util = *controller().windowUtil();
+    QSignalSpy dragStarted(&util, &WindowUtil::windowDragStarted);
     QQuickItem* maximize = item("maximizeButton");
     QVERIFY(maximize->property("icon").toString().contains("windowMaximize"));
     QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(400, 20));
@@ -146,6 +151,99 @@ class TestTopBar : public QObject {
     QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(400, 20));
     QTRY_VERIFY(!util.maximized());
     QVERIFY(maximize->property("icon").toString().contains("windowMaximize"));
+    QCOMPARE(dragStarted.count(), 0);
+  }
+
+  // The move starts once the pressed pointer has gone the drag distance, and once per press.
+  void barMovesTheWindowOnlyWhenDragged() {
+    QQuickWindow* window = qor::test::appWindow();
+    QSignalSpy dragStarted(controller().windowUtil(), &WindowUtil::windowDragStarted);
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    const QPoint start(400, 20);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(distance - 1, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(distance - 1, 0));
+    QCOMPARE(dragStarted.count(), 0);
+
+    // Late enough not to make a double click with the release before.
+    const int afterDoubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    QTest::mousePress(window, Qt::LeftButton, {}, start, afterDoubleClick);
+    QTest::mouseMove(window, start + QPoint(distance, 0));
+    QTest::mouseMove(window, start + QPoint(distance + 10, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(distance + 10, 0));
+    QCOMPARE(dragStarted.count(), 1);
+    QVERIFY(!controller().windowUtil()->maximized());
+  }
+
+  // Only the row under the pointer is lit, also after a choice rebuilt the rows under it.
+  void languageRowHoverFollowsThePointer() {
+    QQuickWindow* window = qor::test::appWindow();
+    controller().popMenuViewModel()->showLanguageSelectView();
+    QTRY_VERIFY(item("homeLanguageSelectView") && item("homeLanguageSelectView")->isVisible());
+    const auto lit = [this](const char* name) { return item(name)->property("hovered").toBool(); };
+
+    using Rows = std::pair<const char*, const char*>;  // the row chosen, the other row
+    for (const auto& [chosen, other] : {Rows{"languageCell1", "languageCell0"},
+                                        Rows{"languageCell0", "languageCell1"}}) {
+      QTest::mouseMove(window, qor::test::centreOf(*item(chosen)));
+      QTRY_VERIFY2(lit(chosen), chosen);
+      click(*item(chosen));
+      QTRY_VERIFY2(item(chosen)->property("isSelected").toBool(), chosen);
+      QVERIFY2(!lit(other), other);
+
+      QTest::mouseMove(window, qor::test::centreOf(*item(other)));
+      QTRY_VERIFY2(lit(other), other);
+      QTRY_VERIFY2(!lit(chosen), chosen);
+      QCOMPARE(item(chosen)->property("color").value<QColor>(), QColor(Qt::white));
+    }
+    QVERIFY(QMetaObject::invokeMethod(qor::test::findObject(*_app, "languageDialog"), "close"));
+  }
+
+  // Return and keypad Enter in the password field sign in as the "Login" button does.
+  void enterInThePasswordFieldSignsIn_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  }
+
+  void enterInThePasswordFieldSignsIn() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    LoginViewModel& login = *controller().loginViewModel();
+    QVERIFY(!login.isLogin());
+    login.showLoginDialog();
+    QTRY_VERIFY(popupShown("loginView"));
+    login.setAccount(_demo.username);
+    login.setPassword(_demo.password);
+    click(*item("passwordField"));
+    QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+
+    QTest::keyClick(qor::test::appWindow(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!login.showLoginView());
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLogin(), 10000);
+    login.logout(&controller());
+    QVERIFY(!login.isLogin());
+  }
+
+  // The prompt closes through its buttons only; "Sure" without a pay desk only closes it.
+  void rechargePromptClosesThroughItsButtons() {
+    LoginViewModel& login = *controller().loginViewModel();
+    for (const char* button : {"rechargeDialogCancel", "rechargeDialogSure"}) {
+      login.showRechargeDialog(QStringLiteral("Recharge now?"));
+      QTRY_VERIFY(popupShown("rechargeDialog"));
+      QQuickItem* message = item("rechargeDialogMessage");
+      QVERIFY(message);
+      QCOMPARE(message->property("text").toString(), QStringLiteral("Recharge now?"));
+      QTest::mouseClick(qor::test::appWindow(), Qt::LeftButton, {}, QPoint(20, 600));
+      QVERIFY(popupShown("rechargeDialog"));
+
+      QVERIFY2(item(button), button);
+      click(*item(button));
+      QTRY_VERIFY2(!popupShown("rechargeDialog"), button);
+      QVERIFY2(!login.showRecharge(), button);
+    }
   }
 };
 

@@ -1,10 +1,13 @@
 import QtQuick
 import QorApp
 
-// The manual configuration page: a Back link over a bordered panel.
+// The manual configuration page: a Back link over a bordered panel. The owner hides the page on
+// backRequested.
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.surface
+
+    signal backRequested()
 
     // Taps must not reach the screen below.
     MouseArea {
@@ -15,7 +18,7 @@ Rectangle {
         id: back
         x: 20
         y: 10
-        onClicked: HomePageController.showConfigSetting = false
+        onClicked: page.backRequested()
     }
 
     Rectangle {
@@ -25,8 +28,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
-        radius: 10
-        border.color: "#E5E5E5"
+        radius: Theme.radiusPanel
+        border.color: "#E5E5E5"  // lighter than Theme.border; no role for it yet
         border.width: 1
 
         Text {
@@ -34,7 +37,7 @@ Rectangle {
             y: 14
             text: qsTr("Manual configuration")
             font.bold: true
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontTitle
         }
     }
 }

@@ -18,6 +18,13 @@ Rectangle {
 
         TopBar {
             width: parent.width
+            windowUtil: HomePageController.windowUtil
+            hover: HomePageController.hoverManager
+            login: HomePageController.loginViewModel
+            onLanguageSwitchTapped: {
+                HomePageController.closeAllPopupView()
+                HomePageController.popMenuViewModel.showLanguageSelectView()
+            }
         }
 
         GuidancePrompt {
@@ -51,6 +58,7 @@ Rectangle {
             ConfigSettingPage {
                 anchors.fill: parent
                 visible: HomePageController.showConfigSetting
+                onBackRequested: HomePageController.showConfigSetting = false
             }
         }
     }
@@ -62,10 +70,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 90
         visible: HomePageController.loginViewModel.showPersonalCenter
+        vm: HomePageController.loginViewModel
+        lanAccess: HomePageController.lanAccessViewModel
+        onExitRequested: vm.logout(HomePageController)
     }
 
     UpdateView {
         anchors.fill: parent
+        vm: HomePageController.updateViewModel
     }
 
     CreateProxyView {
@@ -73,12 +85,18 @@ Rectangle {
         vm: HomePageController.createProxyViewModel
     }
 
-    LoginView {}
+    LoginView {
+        vm: HomePageController.loginViewModel
+        onLoginRequested: HomePageController.loginFromDialog()
+    }
 
-    RechargeDialog {}
+    RechargeDialog {
+        vm: HomePageController.loginViewModel
+    }
 
     LanguageSelectDialog {
         id: languageDialog
+        settings: HomePageController.generalSettingsViewModel
     }
 
     // Proxies a script added while the window was in the background show when the user is back.

@@ -86,7 +86,10 @@ void WindowUtil::windowClose() {
 }
 
 void WindowUtil::startWindowDrag() {
-  if (QWindow* window = trackedWindow()) window->startSystemMove();
+  QWindow* window = trackedWindow();
+  if (!window) return;
+  window->startSystemMove();
+  emit windowDragStarted();
 }
 
 void WindowUtil::onTrayIconMouseDown() { showMainWindow(); }

@@ -33,7 +33,9 @@ class WindowUtil : public QObject, public TrayListener {
   Q_INVOKABLE void windowMaximize();
   Q_INVOKABLE void windowMinimize();
   Q_INVOKABLE void windowClose();
-  // Moves the window with the pointer, for presses on the top bar.
+  // Hands the window to the window manager's move. The top bar calls it only once the pressed
+  // pointer has moved: the manager keeps the pointer from then on, and a second click of a double
+  // click would never reach the bar.
   Q_INVOKABLE void startWindowDrag();
 
   void onTrayIconMouseDown() override;
@@ -42,6 +44,7 @@ class WindowUtil : public QObject, public TrayListener {
 
  signals:
   void maximizedChanged();
+  void windowDragStarted();
 
  private:
   void setMaximized(bool maximized);

@@ -2,17 +2,26 @@
 
 namespace qor::app {
 
+namespace {
+
+// `flag` is derived from `name` and never stored.
+const FieldTable<AreaModel>& fields() {
+  static const FieldTable<AreaModel> table = {
+      field("en_name", &AreaModel::enName),
+      field("name", &AreaModel::name),
+  };
+  return table;
+}
+
+}  // namespace
+
 AreaModel AreaModel::random() {
   return {QStringLiteral("Random"), QStringLiteral("peer"), QStringLiteral("Random")};
 }
 
 std::optional<AreaModel> AreaModel::fromJson(const Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  AreaModel model;
-  if (!readRequired(json, "en_name", model.enName) || !readRequired(json, "name", model.name)) {
-    return std::nullopt;
-  }
-  model.flag = model.name.toLower();
+  auto model = readFields(json, fields());
+  if (model) model->flag = model->name.toLower();
   return model;
 }
 
@@ -25,11 +34,6 @@ std::vector<AreaModel> AreaModel::listFromJson(const Json& list) {
   return areas;
 }
 
-Json AreaModel::toJson() const {
-  Json json = Json::object();
-  json["en_name"] = toJsonValue(enName);
-  json["name"] = toJsonValue(name);
-  return json;
-}
+Json AreaModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

@@ -2,22 +2,24 @@
 
 namespace qor::app {
 
-std::optional<LanguageModel> LanguageModel::fromJson(const Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  LanguageModel model;
-  const bool ok = readRequired(json, "name", model.name) &&
-                  readRequired(json, "languageCode", model.languageCode) &&
-                  readRequired(json, "countryCode", model.countryCode);
-  if (!ok) return std::nullopt;
-  return model;
+namespace {
+
+// `isSelected` belongs to the list on screen and is never stored.
+const FieldTable<LanguageModel>& fields() {
+  static const FieldTable<LanguageModel> table = {
+      field("name", &LanguageModel::name),
+      field("languageCode", &LanguageModel::languageCode),
+      field("countryCode", &LanguageModel::countryCode),
+  };
+  return table;
 }
 
-Json LanguageModel::toJson() const {
-  Json json = Json::object();
-  json["name"] = toJsonValue(name);
-  json["languageCode"] = toJsonValue(languageCode);
-  json["countryCode"] = toJsonValue(countryCode);
-  return json;
+}  // namespace
+
+std::optional<LanguageModel> LanguageModel::fromJson(const Json& json) {
+  return readFields(json, fields());
 }
+
+Json LanguageModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

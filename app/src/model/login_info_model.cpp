@@ -2,30 +2,27 @@
 
 namespace qor::app {
 
-std::optional<LoginInfoModel> LoginInfoModel::fromJson(const Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  LoginInfoModel model;
-  const bool ok = readRequired(json, "email", model.email) &&
-                  readRequired(json, "username", model.username) &&
-                  readRequired(json, "pwd", model.pwd) &&
-                  readRequired(json, "ip_nums", model.ip_nums) &&
-                  readOptional(json, "areas", model.areas) &&
-                  readOptional(json, "level", model.level) &&
-                  readOptional(json, "total_money", model.total_money);
-  if (!ok) return std::nullopt;
-  return model;
+namespace {
+
+const FieldTable<LoginInfoModel>& fields() {
+  static const FieldTable<LoginInfoModel> table = {
+      field("email", &LoginInfoModel::email),
+      field("username", &LoginInfoModel::username),
+      field("pwd", &LoginInfoModel::pwd),
+      field("ip_nums", &LoginInfoModel::ip_nums),
+      field("areas", &LoginInfoModel::areas),
+      field("level", &LoginInfoModel::level),
+      field("total_money", &LoginInfoModel::total_money),
+  };
+  return table;
 }
 
-Json LoginInfoModel::toJson() const {
-  Json json = Json::object();
-  json["email"] = toJsonValue(email);
-  json["username"] = toJsonValue(username);
-  json["pwd"] = toJsonValue(pwd);
-  json["ip_nums"] = toJsonValue(ip_nums);
-  json["areas"] = toJsonValue(areas);
-  json["level"] = toJsonValue(level);
-  json["total_money"] = toJsonValue(total_money);
-  return json;
+}  // namespace
+
+std::optional<LoginInfoModel> LoginInfoModel::fromJson(const Json& json) {
+  return readFields(json, fields());
 }
+
+Json LoginInfoModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

@@ -2,13 +2,20 @@
 
 namespace qor::app {
 
-Json ParamGuideModel::toJson() const {
-  Json json = Json::object();
-  json["name"] = toJsonValue(name);
-  json["type"] = toJsonValue(type);
-  json["required"] = toJsonValue(required);
-  json["explanation"] = toJsonValue(explanation);
-  return json;
+namespace {
+
+const FieldTable<ParamGuideModel>& fields() {
+  static const FieldTable<ParamGuideModel> table = {
+      field("name", &ParamGuideModel::name),
+      field("type", &ParamGuideModel::type),
+      field("required", &ParamGuideModel::required),
+      field("explanation", &ParamGuideModel::explanation),
+  };
+  return table;
 }
+
+}  // namespace
+
+Json ParamGuideModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

@@ -2,32 +2,28 @@
 
 namespace qor::app {
 
-std::optional<UpdateModel> UpdateModel::fromJson(const Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  UpdateModel model;
-  const bool ok = readOptional(json, "desc", model.desc) &&
-                  readOptional(json, "down_url", model.down_url) &&
-                  readOptional(json, "force_update", model.force_update) &&
-                  readOptional(json, "show_version", model.show_version) &&
-                  readOptional(json, "version", model.version) &&
-                  readOptional(json, "download_path", model.download_path) &&
-                  readOptional(json, "exec_type", model.exec_type) &&
-                  readOptional(json, "website_domain", model.website_domain);
-  if (!ok) return std::nullopt;
-  return model;
+namespace {
+
+const FieldTable<UpdateModel>& fields() {
+  static const FieldTable<UpdateModel> table = {
+      field("desc", &UpdateModel::desc),
+      field("down_url", &UpdateModel::down_url),
+      field("force_update", &UpdateModel::force_update),
+      field("show_version", &UpdateModel::show_version),
+      field("version", &UpdateModel::version),
+      field("download_path", &UpdateModel::download_path),
+      field("exec_type", &UpdateModel::exec_type),
+      field("website_domain", &UpdateModel::website_domain),
+  };
+  return table;
 }
 
-Json UpdateModel::toJson() const {
-  Json json = Json::object();
-  json["desc"] = toJsonValue(desc);
-  json["down_url"] = toJsonValue(down_url);
-  json["force_update"] = toJsonValue(force_update);
-  json["show_version"] = toJsonValue(show_version);
-  json["version"] = toJsonValue(version);
-  json["download_path"] = toJsonValue(download_path);
-  json["exec_type"] = toJsonValue(exec_type);
-  json["website_domain"] = toJsonValue(website_domain);
-  return json;
+}  // namespace
+
+std::optional<UpdateModel> UpdateModel::fromJson(const Json& json) {
+  return readFields(json, fields());
 }
+
+Json UpdateModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

@@ -10,7 +10,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 60
         height: 1
-        color: "#4164F6"
+        color: Theme.accent
     }
     Image {
         id: head

@@ -6,9 +6,9 @@ Rectangle {
     id: box
     height: 30
     radius: height / 2
-    color: filled ? "#4164F6" : "white"
+    color: filled ? Theme.accent : Theme.surface
     border.width: filled ? 0 : 1
-    border.color: "#DCDCDC"
+    border.color: Theme.border
 
     property string label
     property bool filled: false
@@ -29,8 +29,8 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(box.label)
-            font.pixelSize: 12
-            color: box.filled ? "white" : "#333333"
+            font.pixelSize: Theme.fontNormal
+            color: box.filled ? Theme.textOnAccent : Theme.textPrimary
         }
     }
 }

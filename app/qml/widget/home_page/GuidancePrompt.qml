@@ -1,9 +1,10 @@
 import QtQuick
+import QorApp
 
 // The path of a request, drawn under the top bar: it only explains, it takes no input.
 Rectangle {
     height: 90
-    color: "white"
+    color: Theme.surface
 
     Row {
         anchors.centerIn: parent

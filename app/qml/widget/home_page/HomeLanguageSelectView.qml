@@ -1,9 +1,10 @@
 import QtQuick
+import QorApp
 
 // The list of offered languages; a tap hands the row's position to `selected`.
 Rectangle {
     id: list
-    color: "white"
+    color: Theme.surface
     height: rowHeight * languages.length
 
     property var languages: []
@@ -14,16 +15,18 @@ Rectangle {
         anchors.fill: parent
 
         Repeater {
-            model: list.languages
+            // A count, not the list itself: a choice then updates the rows in place. A new list
+            // rebuilt them under the pointer, from inside the tapped row's own handler, and the
+            // pointer's hover no longer reached the new rows.
+            model: list.languages.length
 
             LanguageSelectCell {
-                required property var modelData
                 required property int index
                 objectName: "languageCell" + index
                 width: list.width
                 height: list.rowHeight
-                name: modelData.name
-                isSelected: modelData.isSelected
+                name: list.languages[index].name
+                isSelected: list.languages[index].isSelected
                 onTapped: list.selected(index)
             }
         }

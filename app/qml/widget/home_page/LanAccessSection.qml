@@ -21,7 +21,7 @@ Column {
             width: parent.width - lanSwitch.width - 4
             text: qsTr("Allow devices on my network")
             wrapMode: Text.WordWrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontNormal
             color: Theme.textPrimary
         }
         Switch {
@@ -41,7 +41,7 @@ Column {
         width: parent.width
         text: qsTr("Other devices on this network can then use your proxy ports, and the control API with its key.")
         wrapMode: Text.WordWrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontSmall
         color: Theme.textSecondary
     }
 
@@ -49,7 +49,7 @@ Column {
         visible: section.vm.enabled
         width: parent.width
         text: qsTr("API key:")
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontSmall
         color: Theme.textSecondary
     }
     TextEdit {
@@ -60,7 +60,7 @@ Column {
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.WrapAnywhere
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontSmall
         font.family: "monospace"
         color: Theme.accent
     }

@@ -5,12 +5,18 @@ import QorApp
 // pointer.
 Rectangle {
     id: cell
-    color: hovered ? "#EBF1F7" : "white"
+    color: hovered ? cell.hoverFill : Theme.surface
 
     property string name
     property bool isSelected: false
-    property bool hovered: false
+    // Follows the pointer alone: it is read from the handler, never kept, so a row rebuilt or
+    // moved under a still pointer cannot keep an old hover.
+    readonly property bool hovered: hover.hovered
     signal tapped()
+
+    // The list's own hover and selection colours have no theme role yet.
+    readonly property color hoverFill: "#EBF1F7"
+    readonly property color selectedText: "#0D80FF"
 
     Text {
         anchors.left: parent.left
@@ -21,8 +27,8 @@ Rectangle {
         text: Utils.breakWord(cell.name)
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: 14
-        color: cell.isSelected ? "#0D80FF" : "#43556B"
+        font.pixelSize: Theme.fontTitle
+        color: cell.isSelected ? cell.selectedText : Theme.slate
     }
 
     Image {
@@ -38,7 +44,7 @@ Rectangle {
     }
 
     HoverHandler {
-        onHoveredChanged: cell.hovered = hovered
+        id: hover
     }
     TapHandler {
         onTapped: cell.tapped()

@@ -13,27 +13,27 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
-    readonly property var settings: HomePageController.generalSettingsViewModel
+    required property GeneralSettingsViewModel settings
     readonly property int margin: 20
 
     background: Rectangle {
-        radius: 10
-        color: "#F5F7FB"
+        radius: Theme.radiusPanel
+        color: Theme.surfaceMuted
     }
 
     contentItem: Column {
         Rectangle {
             width: dialog.width
             height: 40
-            radius: 10
-            color: "white"
+            radius: Theme.radiusPanel
+            color: Theme.surface
 
             // Square lower corners under the rounded dialog top.
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 10
-                color: "white"
+                height: parent.radius
+                color: Theme.surface
             }
             Row {
                 anchors.left: parent.left
@@ -51,8 +51,8 @@ Popup {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Language")
-                    font.pixelSize: 12
-                    color: "#333333"
+                    font.pixelSize: Theme.fontNormal
+                    color: Theme.textPrimary
                 }
             }
             Image {

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QorApp
 
-// The sign-in dialog. A click outside does not close it; "Login" closes it before signing in,
-// so a refused sign-in leaves it closed and the top bar's "Login" opens it again.
+// The sign-in dialog. A click outside does not close it; "Login" (or Enter in the password field)
+// closes it before signing in, so a refused sign-in leaves it closed and the top bar's "Login"
+// opens it again. The owner signs in on loginRequested.
 Popup {
     id: dialog
     objectName: "loginView"
@@ -16,14 +17,15 @@ Popup {
     visible: vm.showLoginView
     onClosed: vm.showLoginView = false
 
-    readonly property var vm: HomePageController.loginViewModel
+    required property LoginViewModel vm
+    signal loginRequested()
 
     background: Item {}
 
     Rectangle {
         anchors.fill: parent
-        radius: 20
-        color: "white"
+        radius: Theme.radiusDialog
+        color: Theme.surface
 
         Column {
             anchors.fill: parent
@@ -63,14 +65,14 @@ Popup {
                 Text {
                     text: qsTr("D5 IZUDA")
                     font.bold: true
-                    font.pixelSize: 14
-                    color: "#333333"
+                    font.pixelSize: Theme.fontTitle
+                    color: Theme.textPrimary
                 }
                 Text {
                     text: qsTr("Sign in to your account")
                     font.bold: true
-                    font.pixelSize: 18
-                    color: "#333333"
+                    font.pixelSize: Theme.fontHeading
+                    color: Theme.textPrimary
                 }
             }
 
@@ -98,6 +100,7 @@ Popup {
                     focused: dialog.vm.passwordFocused
                     onEdited: (text) => dialog.vm.password = text
                     onActiveFocusChanged: dialog.vm.passwordFocused = activeFocus
+                    onAccepted: dialog.loginRequested()
                 }
 
                 Item {
@@ -125,17 +128,17 @@ Popup {
                 width: parent.width
                 height: 40
                 radius: height / 2
-                color: "#4164F6"
+                color: Theme.accent
 
                 Text {
                     anchors.centerIn: parent
                     text: qsTr("Login")
-                    color: "white"
+                    color: Theme.textOnAccent
                     font.bold: true
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontTitle
                 }
                 TapHandler {
-                    onTapped: HomePageController.loginFromDialog()
+                    onTapped: dialog.loginRequested()
                 }
             }
         }

@@ -2,33 +2,35 @@ import QtQuick
 import QorApp
 
 // The account panel under the top bar's account entry: account, e-mail, traffic balance (a tap
-// offers to recharge), LAN access and "Exit".
+// offers to recharge), LAN access and "Exit". The owner signs out on exitRequested.
 Item {
     id: panel
     width: 220
     height: body.height
 
-    readonly property var vm: HomePageController.loginViewModel
+    required property LoginViewModel vm
+    required property LanAccessViewModel lanAccess
+    signal exitRequested()
 
     // A soft shadow: two faint outlines around the panel.
     Rectangle {
         anchors.fill: card
         anchors.margins: -4
-        radius: 8
-        color: "#0A000000"
+        radius: card.radius + 4
+        color: "#0A000000"  // the shadow's shades have no theme role yet
     }
     Rectangle {
         anchors.fill: card
         anchors.margins: -2
-        radius: 6
+        radius: card.radius + 2
         color: "#12000000"
     }
 
     Rectangle {
         id: card
         anchors.fill: parent
-        radius: 4
-        color: "white"
+        radius: Theme.radiusSmall
+        color: Theme.surface
     }
 
     // Clicks on the panel stay on it instead of closing it.
@@ -61,9 +63,9 @@ Item {
                 text: Utils.breakWord(panel.vm.username)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
-                color: "#333333"
+                color: Theme.textPrimary
             }
         }
 
@@ -84,8 +86,8 @@ Item {
                 text: Utils.breakWord(panel.vm.email)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
-                color: "#43556B"
+                font.pixelSize: Theme.fontNormal
+                color: Theme.textSecondary
             }
         }
 
@@ -103,14 +105,14 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Traffic Balance:")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontNormal
                     color: balanceRow.textColor
                 },
                 Text {
                     objectName: "balanceText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: panel.vm.balanceText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontNormal
                     color: balanceRow.textColor
                 }
             ]
@@ -130,7 +132,7 @@ Item {
 
         LanAccessSection {
             width: 220 - 32
-            vm: HomePageController.lanAccessViewModel
+            vm: panel.lanAccess
             // The state is the signed-in account's: ask the core each time the panel opens.
             onVisibleChanged: if (visible) vm.refresh()
         }
@@ -158,12 +160,12 @@ Item {
             onHoverChange: (hovered) => panel.vm.exitHovered = hovered
             onTapped: {
                 panel.vm.showPersonalCenter = false
-                panel.vm.logout(HomePageController)
+                panel.exitRequested()
             }
             content: [
                 Text {
                     text: qsTr("Exit")
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontTitle
                     color: exitRow.textColor
                 }
             ]

@@ -6,16 +6,35 @@ import QorApp
 Rectangle {
     id: topBar
     height: 40
-    color: barBlue
+    color: Theme.accent
 
-    readonly property color barBlue: "#4164F6"
-    readonly property var windowUtil: HomePageController.windowUtil
-    readonly property var hover: HomePageController.hoverManager
-    readonly property var login: HomePageController.loginViewModel
+    required property WindowUtil windowUtil
+    required property HoverManager hover
+    required property LoginViewModel login
+    signal languageSwitchTapped()
 
+    // The window buttons' hover backgrounds have no theme role yet.
+    readonly property color buttonHover: "#C8C8C8"
+    readonly property color closeHover: "red"
+
+    // The window manager's move starts only once the pressed pointer has gone the drag distance:
+    // the manager keeps the pointer from then on, so a press that does not move must leave a
+    // double click to the bar.
     MouseArea {
         anchors.fill: parent
-        onPressed: topBar.windowUtil.startWindowDrag()
+        property point pressedAt
+        property bool moving: false
+
+        onPressed: (mouse) => {
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            moving = false
+        }
+        onPositionChanged: (mouse) => {
+            const travelled = Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y)
+            if (moving || travelled < Application.styleHints.startDragDistance) return
+            moving = true
+            topBar.windowUtil.startWindowDrag()
+        }
         onDoubleClicked: topBar.windowUtil.windowMaximize()
     }
 
@@ -48,8 +67,8 @@ Rectangle {
                 objectName: "languageLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("English")
-                color: "white"
-                font.pixelSize: 14
+                color: Theme.textOnAccent
+                font.pixelSize: Theme.fontTitle
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -57,13 +76,10 @@ Rectangle {
                 sourceSize: Qt.size(14, 14)
             }
 
-            // Takes the press, so the bar under it does not start a window drag.
+            // Takes the press: the bar under it neither moves the window nor sees a double click.
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: {
-                    HomePageController.closeAllPopupView()
-                    HomePageController.popMenuViewModel.showLanguageSelectView()
-                }
+                onTapped: topBar.languageSwitchTapped()
             }
         }
 
@@ -72,8 +88,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: !topBar.login.isLogin
             text: qsTr("Login")
-            color: "white"
-            font.pixelSize: 14
+            color: Theme.textOnAccent
+            font.pixelSize: Theme.fontTitle
             font.bold: true
 
             MouseArea {
@@ -97,8 +113,8 @@ Rectangle {
                 objectName: "accountName"
                 anchors.verticalCenter: parent.verticalCenter
                 text: topBar.login.username
-                color: "white"
-                font.pixelSize: 14
+                color: Theme.textOnAccent
+                font.pixelSize: Theme.fontTitle
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -118,8 +134,8 @@ Rectangle {
             WindowButton {
                 objectName: "minimizeButton"
                 icon: Utils.imageWithName("windowMinimize.png")
-                hoverColor: "#C8C8C8"
-                baseColor: topBar.barBlue
+                hoverColor: topBar.buttonHover
+                baseColor: Theme.accent
                 hovered: topBar.hover.minimizeHovered
                 onHoverChange: (hovered) => topBar.hover.minimizeHovered = hovered
                 onClicked: topBar.windowUtil.windowMinimize()
@@ -128,8 +144,8 @@ Rectangle {
                 objectName: "maximizeButton"
                 icon: Utils.imageWithName(topBar.windowUtil.maximized ? "windowNormal.png"
                                                                       : "windowMaximize.png")
-                hoverColor: "#C8C8C8"
-                baseColor: topBar.barBlue
+                hoverColor: topBar.buttonHover
+                baseColor: Theme.accent
                 hovered: topBar.hover.maximizeHovered
                 onHoverChange: (hovered) => topBar.hover.maximizeHovered = hovered
                 onClicked: topBar.windowUtil.windowMaximize()
@@ -137,8 +153,8 @@ Rectangle {
             WindowButton {
                 objectName: "closeButton"
                 icon: Utils.imageWithName("windowClose.png")
-                hoverColor: "red"
-                baseColor: topBar.barBlue
+                hoverColor: topBar.closeHover
+                baseColor: Theme.accent
                 hovered: topBar.hover.closeHovered
                 onHoverChange: (hovered) => topBar.hover.closeHovered = hovered
                 onClicked: topBar.windowUtil.windowClose()

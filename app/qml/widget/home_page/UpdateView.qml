@@ -9,11 +9,11 @@ Item {
     objectName: "updateView"
     visible: vm.showUpdate
 
-    readonly property var vm: HomePageController.updateViewModel
+    required property UpdateViewModel vm
 
     Rectangle {
         anchors.fill: parent
-        color: "#4D000000"
+        color: Theme.scrim
     }
     MouseArea {
         anchors.fill: parent
@@ -26,8 +26,8 @@ Item {
         anchors.centerIn: parent
         width: 500
         height: 240
-        radius: 6
-        color: "#F5F7FB"
+        radius: Theme.radiusControl
+        color: Theme.surfaceMuted
 
         Item {
             anchors.fill: parent
@@ -36,8 +36,8 @@ Item {
             Text {
                 id: title
                 text: qsTr("Update")
-                font.pixelSize: 14
-                color: "#333333"
+                font.pixelSize: Theme.fontTitle
+                color: Theme.textPrimary
             }
             Image {
                 objectName: "updateClose"
@@ -74,9 +74,9 @@ Item {
                 Text {
                     id: heading
                     text: qsTr("Time to update")
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontLarge
                     font.weight: Font.Medium
-                    color: "#333333"
+                    color: Theme.textPrimary
                 }
                 Flickable {
                     width: parent.width
@@ -93,9 +93,9 @@ Item {
                         text: notice.vm.desc
                         textFormat: Text.RichText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontNormal
                         lineHeight: 1.5
-                        color: "#8A94A6"
+                        color: Theme.textMuted
                     }
                 }
             }
@@ -110,14 +110,14 @@ Item {
                     objectName: "remindLaterButton"
                     width: 146
                     height: 34
-                    radius: 4
-                    color: "#E6ECFE"
+                    radius: Theme.radiusSmall
+                    color: Theme.accentPale
 
                     Text {
                         anchors.centerIn: parent
                         text: qsTr("Remind me later")
-                        font.pixelSize: 14
-                        color: "#4164F6"
+                        font.pixelSize: Theme.fontTitle
+                        color: Theme.accent
                     }
                     TapHandler {
                         onTapped: notice.vm.remindLater()
@@ -127,14 +127,14 @@ Item {
                     objectName: "updateButton"
                     width: 162
                     height: 34
-                    radius: 4
-                    color: "#4164F6"
+                    radius: Theme.radiusSmall
+                    color: Theme.accent
 
                     Text {
                         anchors.centerIn: parent
                         text: qsTr("Update and restart")
-                        font.pixelSize: 14
-                        color: "white"
+                        font.pixelSize: Theme.fontTitle
+                        color: Theme.textOnAccent
                     }
                     TapHandler {
                         onTapped: notice.vm.updateAndRestart()

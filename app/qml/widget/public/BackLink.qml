@@ -1,4 +1,5 @@
 import QtQuick
+import QorApp
 
 // "Back" with its arrow, 60 by 20.
 Item {
@@ -18,7 +19,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Back")
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontNormal
         }
     }
 

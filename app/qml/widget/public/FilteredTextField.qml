@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QorApp
 
 // A one-line field whose text lives in a view model: `value` is the model's text, `edited`
 // hands each edit to the model, and the field shows what the model kept (the model may drop
@@ -9,9 +10,9 @@ TextField {
     height: 40
     leftPadding: 10
     rightPadding: 10
-    font.pixelSize: 14
-    color: "#333333"
-    placeholderTextColor: "#A0A8B8"
+    font.pixelSize: Theme.fontTitle
+    color: Theme.textPrimary
+    placeholderTextColor: Theme.placeholder
     selectByMouse: true
 
     property string value
@@ -19,10 +20,10 @@ TextField {
     signal edited(string text)
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusControl
         border.width: 1
-        border.color: field.focused ? "#4164F6" : "#DCDCDC"
-        color: "white"
+        border.color: field.focused ? Theme.accent : Theme.border
+        color: Theme.surface
     }
 
     Component.onCompleted: text = value

@@ -9,7 +9,7 @@ Item {
     property string hoverIcon
     property bool hovered: false
     property alias content: texts.data
-    readonly property color textColor: hovered ? "#4164F6" : "#43556B"
+    readonly property color textColor: hovered ? Theme.accent : Theme.textSecondary
     signal tapped()
     signal hoverChange(bool hovered)
 
