@@ -29,7 +29,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 20
         radius: Theme.radiusPanel
-        border.color: "#E5E5E5"  // lighter than Theme.border; no role for it yet
+        border.color: Theme.panelBorder
         border.width: 1
 
         Text {

@@ -32,6 +32,13 @@ class Theme : public QObject {
   Q_PROPERTY(QColor iconIdle READ iconIdle CONSTANT)
   Q_PROPERTY(QColor tooltip READ tooltip CONSTANT)
   Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+  Q_PROPERTY(QColor shadowOuter READ shadowOuter CONSTANT)
+  Q_PROPERTY(QColor shadowInner READ shadowInner CONSTANT)
+  Q_PROPERTY(QColor windowButtonHover READ windowButtonHover CONSTANT)
+  Q_PROPERTY(QColor windowCloseHover READ windowCloseHover CONSTANT)
+  Q_PROPERTY(QColor choiceHover READ choiceHover CONSTANT)
+  Q_PROPERTY(QColor choiceSelected READ choiceSelected CONSTANT)
+  Q_PROPERTY(QColor panelBorder READ panelBorder CONSTANT)
   // Text sizes (pixels)
   Q_PROPERTY(int fontSmall READ fontSmall CONSTANT)
   Q_PROPERTY(int fontNormal READ fontNormal CONSTANT)
@@ -66,6 +73,13 @@ class Theme : public QObject {
   static QColor iconIdle() { return QColor(0xC8, 0xC8, 0xC8); }
   static QColor tooltip() { return QColor(0x4A, 0x4F, 0x5A); }
   static QColor scrim() { return QColor(0, 0, 0, 0x4D); }
+  static QColor shadowOuter() { return QColor(0, 0, 0, 0x0A); }
+  static QColor shadowInner() { return QColor(0, 0, 0, 0x12); }
+  static QColor windowButtonHover() { return QColor(0xC8, 0xC8, 0xC8); }
+  static QColor windowCloseHover() { return Qt::red; }
+  static QColor choiceHover() { return QColor(0xEB, 0xF1, 0xF7); }
+  static QColor choiceSelected() { return QColor(0x0D, 0x80, 0xFF); }
+  static QColor panelBorder() { return QColor(0xE5, 0xE5, 0xE5); }
 
   static int fontSmall() { return 11; }
   static int fontNormal() { return 12; }

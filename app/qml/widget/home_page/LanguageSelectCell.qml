@@ -15,8 +15,8 @@ Rectangle {
     signal tapped()
 
     // The list's own hover and selection colours have no theme role yet.
-    readonly property color hoverFill: "#EBF1F7"
-    readonly property color selectedText: "#0D80FF"
+    readonly property color hoverFill: Theme.choiceHover
+    readonly property color selectedText: Theme.choiceSelected
 
     Text {
         anchors.left: parent.left

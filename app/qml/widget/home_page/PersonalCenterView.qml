@@ -17,13 +17,13 @@ Item {
         anchors.fill: card
         anchors.margins: -4
         radius: card.radius + 4
-        color: "#0A000000"  // the shadow's shades have no theme role yet
+        color: Theme.shadowOuter
     }
     Rectangle {
         anchors.fill: card
         anchors.margins: -2
         radius: card.radius + 2
-        color: "#12000000"
+        color: Theme.shadowInner
     }
 
     Rectangle {

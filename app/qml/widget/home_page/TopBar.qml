@@ -14,8 +14,8 @@ Rectangle {
     signal languageSwitchTapped()
 
     // The window buttons' hover backgrounds have no theme role yet.
-    readonly property color buttonHover: "#C8C8C8"
-    readonly property color closeHover: "red"
+    readonly property color buttonHover: Theme.windowButtonHover
+    readonly property color closeHover: Theme.windowCloseHover
 
     // The window manager's move starts only once the pressed pointer has gone the drag distance:
     // the manager keeps the pointer from then on, so a press that does not move must leave a
