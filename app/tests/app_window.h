@@ -10,6 +10,7 @@
 #include "common/loading_overlay.h"
 #include "common/window_util.h"
 #include "main.h"
+#include "screenshot.h"
 
 namespace qor::test {
 
@@ -48,12 +49,28 @@ inline QPoint centreOf(const QQuickItem& item) {
   return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
+inline bool waitForNoToast();
+
 // A toast or spinner takes the pointer while it shows, as it does for the user, so a click
 // waits for it to go.
 inline void click(const QQuickItem& item) {
-  const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
-  QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
+  waitForNoToast();
   QTest::mouseClick(appWindow(), Qt::LeftButton, {}, centreOf(item));
+}
+
+// Saves the window as it draws now to <build>/screenshots/<name>; empty when it was saved and
+// shows more than a plain surface, else what went wrong.
+inline QString saveScreenshot(const QString& name) {
+  QTest::qWait(50);  // lets bindings and the scene settle
+  const QImage image = appWindow()->grabWindow();
+  if (!image.save(screenshotPath(name))) return name + " was not saved";
+  return sampledColours(image) > 8 ? QString() : name + " is blank";
+}
+
+// A toast left by an earlier step would cover what a screenshot is for.
+inline bool waitForNoToast() {
+  const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
+  return QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
 }
 
 }  // namespace qor::test

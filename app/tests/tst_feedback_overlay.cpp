@@ -85,8 +85,8 @@ class TestFeedbackOverlay : public QObject {
     else QVERIFY2(!toast.isEmpty(), "the service's refusal reached the screen");
     QVERIFY(shown("loadingOverlayView"));
     if (!shot.isEmpty()) {
-      const QImage image = qor::test::appWindow()->grabWindow();
-      QVERIFY(image.save(qor::test::screenshotPath(shot)));
+      const QString failure = qor::test::saveScreenshot(shot);
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     // It stays about two seconds, then the screen is free again.
     QTest::qWait(1500);

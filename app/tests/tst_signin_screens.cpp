@@ -15,8 +15,6 @@
 #include "storage/local_storage.h"
 
 using namespace qor::app;
-using qor::test::sampledColours;
-using qor::test::screenshotPath;
 
 Q_DECLARE_METATYPE(std::optional<qor::app::LanguageModel>)
 
@@ -37,17 +35,10 @@ class TestSigninScreens : public QObject {
 
   static HomePageController& controller() { return InitialBinding::homePageController(); }
 
-  // Renders the window afresh and saves it; each shot must show more than a plain surface.
   void shoot(const QString& name) {
-    QQuickWindow* window = qor::test::appWindow();
-    window->update();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    QTRY_VERIFY(!swapped.isEmpty());
-    const QImage image = window->grabWindow();
-    QVERIFY(image.save(screenshotPath(name)));
-    QVERIFY2(sampledColours(image) > 8, qPrintable(name + " is blank"));
+    QVERIFY(qor::test::waitForNoToast());
+    const QString failure = qor::test::saveScreenshot(name);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
   void launchIn(const std::optional<LanguageModel>& language) {

@@ -146,10 +146,9 @@ class TestProxyManagerScreen : public QObject {
   }
 
   void shoot(const QString& name) {
-    QTest::qWait(50);  // lets bindings and the scene settle
-    const QImage image = qor::test::appWindow()->grabWindow();
-    QVERIFY(image.save(qor::test::screenshotPath(name)));
-    QVERIFY2(qor::test::sampledColours(image) > 8, qPrintable(name + " is blank"));
+    QVERIFY(qor::test::waitForNoToast());
+    const QString failure = qor::test::saveScreenshot(name);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
   // What the upstream says of the session that a request through `port` got.
