@@ -1,4 +1,5 @@
-// The area search lists: the rows each kind shows for what the user typed, and their texts.
+// The area fields and their lists: the rows each kind shows for what the user typed, their
+// texts, which list is open, and what a choice does to the fields below it.
 #include <QtTest>
 
 #include "view_model/search_view_model.h"
@@ -13,6 +14,14 @@ QStringList shownNames(const AreaListModel& model) {
     names.append(model.data(model.index(row), AreaListModel::NameRole).toString());
   }
   return names;
+}
+
+// The stored country list, as the web API gives it: without "Random".
+std::vector<AreaModel> storedCountries() {
+  return {{"United States", "us", "US"},
+          {"Russia", "ru", "RU"},
+          {"Australia", "au", "AU"},
+          {"Germany", "de", "DE"}};
 }
 
 std::vector<AreaModel> countries() {
@@ -56,7 +65,7 @@ class TestAreaLists : public QObject {
     QCOMPARE(model.data(model.index(0), AreaListModel::LabelRole).toString(), "Random");
     QCOMPARE(model.data(model.index(1), AreaListModel::LabelRole).toString(),
              "[US]  United States");
-    QVERIFY(model.data(model.index(0), AreaListModel::FlagSourceRole).toString().endsWith("peer.png"));
+    QVERIFY(model.data(model.index(0), AreaListModel::FlagSourceRole).toString().endsWith("peer.svg"));
     QVERIFY(model.data(model.index(1), AreaListModel::FlagSourceRole).toString().endsWith("country/us.svg"));
   }
 
@@ -73,6 +82,68 @@ class TestAreaLists : public QObject {
     QCOMPARE(shownNames(*search.cityModels()), QStringList{"Dallas"});
     QVERIFY(search.cityModels()->showsName("Dallas"));
     QVERIFY(!search.cityModels()->showsName("Austin"));
+  }
+
+  void openingResetsTheFieldsAndTheLists() {
+    SearchViewModel search;
+    search.setCountryController("US");
+    search.setStateList({"Random", "Texas"});
+    search.showStateSearchView();
+    search.initSearchViewModel(storedCountries());
+    QCOMPARE(search.countryController(), QString());
+    QVERIFY(!search.isShowStateSearch());
+    QCOMPARE(shownNames(*search.countryModels()), (QStringList{"Random", "US", "RU", "AU", "DE"}));
+    QCOMPARE(search.stateModels()->rowCount(), 0);
+    // No stored country list: not even "Random".
+    search.initSearchViewModel(std::nullopt);
+    QCOMPARE(search.countryModels()->rowCount(), 0);
+  }
+
+  void oneListIsOpenAtATime() {
+    SearchViewModel search;
+    search.showCountrySearchView();
+    search.showCitySearchView();
+    QVERIFY(search.isShowCitySearch() && !search.isShowCountrySearch());
+    search.flipCitySearchView();
+    QVERIFY(!search.isShowCitySearch());
+    search.flipStateSearchView();
+    QVERIFY(search.isShowStateSearch());
+    search.removeAllSearchView();
+    QVERIFY(!search.isShowStateSearch() && !search.isShowCountrySearch() && !search.isShowCitySearch());
+  }
+
+  // A new country empties state and city; a name the list does not show changes nothing.
+  void choosingAnAreaEmptiesTheFieldsBelowIt() {
+    SearchViewModel search;
+    search.initSearchViewModel(storedCountries());
+    search.setStateList({"Random", "Texas"});
+    search.setCityList({"Random", "Austin"});
+    QStringList chosen;
+    const auto note = [&](const QString& name) { chosen.append(name); };
+    search.showCountrySearchView();
+    search.selectCountry("US", note);
+    search.selectState("Texas", note);
+    search.selectCity("Austin");
+    QCOMPARE(chosen, (QStringList{"US", "Texas"}));
+    QCOMPARE(search.cityController(), QStringLiteral("Austin"));
+    QVERIFY(!search.isShowCountrySearch());
+
+    search.searchCountry("d");
+    search.selectCountry("RU", note);  // filtered out
+    QCOMPARE(search.countryController(), QStringLiteral("US"));
+    search.selectCountry("DE", note);
+    QCOMPARE(search.countryController(), QStringLiteral("DE"));
+    QCOMPARE(search.stateController(), QString());
+    QCOMPARE(search.cityController(), QString());
+    QCOMPARE(chosen.last(), QStringLiteral("DE"));
+  }
+
+  void areaFieldsDropChineseIdeographs() {
+    SearchViewModel search;
+    search.setCountryController(QString::fromUtf8("美国US"));
+    QCOMPARE(search.countryController(), QStringLiteral("US"));
+    search.setCityController(QString::fromUtf8("奥斯汀"));
+    QCOMPARE(search.cityController(), QString());
   }
 };
 

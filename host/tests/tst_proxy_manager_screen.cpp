@@ -176,6 +176,21 @@ class TestProxyManagerScreen : public QObject {
     refreshTable();
   }
 
+  void type(const QString& field, const QString& text) { type(findItem(*_app, field), text); }
+  void type(QQuickItem* input, const QString& text) {
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QTest::keyClick(qor::test::appWindow(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text) {
+      QTest::keyClick(qor::test::appWindow(), character.toLatin1());
+    }
+  }
+  QQuickItem* below(const QString& owner, const QString& name) {
+    QQuickItem* found = findItem(*_app, owner);
+    return found ? qor::test::findItemBelow(found, name) : nullptr;
+  }
+
  private slots:
   void initTestCase() {
     if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
@@ -412,6 +427,81 @@ class TestProxyManagerScreen : public QObject {
     QCOMPARE(popup("createProxyView")->property("height").toInt(), 400);
     click(findItem(*_app, "createClose"));
     QTRY_VERIFY(!popupOpen("createProxyView"));
+  }
+
+  // A rotating proxy of three ports, typed and sent from the dialog as a user would.
+  void createDialogAddsARotatingProxy() {
+    clearProxies();
+    refreshTable();
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    type("createName", "typed");
+    type("createProxyNumber", "3");
+    click(findItem(*_app, "createProxyPort"));
+    QTRY_VERIFY_WITH_TIMEOUT(!popupOpen("createProxyView"), 5000);
+    const Json created = proxies();
+    QCOMPARE(created.size(), std::size_t(1));
+    QCOMPARE(created[0].value("name", ""), std::string("typed"));
+    QCOMPARE(created[0].value("multiply", 0), 3);
+    QCOMPARE(created[0].value("ip_type", 0), 1);
+    QTRY_COMPARE(rowIndexes().size(), 1);
+  }
+
+  // Country, state and city picked from the lists, sticky for 30 minutes: the upstream sees them.
+  void createDialogTargetsAreaAndSession() {
+    clearProxies();
+    refreshTable();
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    type("createName", "targeted");
+    // Country: typing filters the list by code; a pick loads the country's states.
+    type(below("createCountry", "areaInput"), "us");
+    QQuickItem* countryList = findItem(*_app, "countryList");
+    QTRY_VERIFY(countryList->isVisible());
+    QTRY_VERIFY(qor::test::findItemBelow(countryList, "areaCell0"));
+    shoot("create_country_list_en.png");
+    click(qor::test::findItemBelow(countryList, "areaCell0"));
+    QTRY_COMPARE(controller().searchViewModel()->countryController(), QStringLiteral("US"));
+    QTRY_VERIFY_WITH_TIMEOUT(controller().searchViewModel()->stateList().size() > 1, 5000);
+    click(below("createState", "areaInput"));
+    QQuickItem* stateList = findItem(*_app, "stateList");
+    QTRY_VERIFY(stateList->isVisible() && qor::test::findItemBelow(stateList, "areaCell1"));
+    click(qor::test::findItemBelow(stateList, "areaCell1"));
+    const QString state = controller().searchViewModel()->stateController();
+    QVERIFY(!state.isEmpty() && state != "Random");
+    QTRY_VERIFY(controller().searchViewModel()->cityList().size() > 1);
+    click(below("createCity", "areaInput"));
+    QQuickItem* cityList = findItem(*_app, "cityList");
+    QTRY_VERIFY(cityList->isVisible() && qor::test::findItemBelow(cityList, "areaCell1"));
+    click(qor::test::findItemBelow(cityList, "areaCell1"));
+    const QString city = controller().searchViewModel()->cityController();
+    QVERIFY(!city.isEmpty() && city != "Random");
+    // Sticky, 30 minutes.
+    click(findItem(*_app, "createSessionType"));
+    QTRY_VERIFY(findItem(*_app, "createSessionTypeItem1"));
+    shoot("create_selector_open_en.png");
+    click(findItem(*_app, "createSessionTypeItem1"));
+    QTRY_COMPARE(popup("createProxyView")->property("height").toInt(), 450);
+    type("sessionTimeInput", "30");
+    shoot("create_dialog_sticky_en.png");
+    click(findItem(*_app, "createProxyPort"));
+    QTRY_VERIFY_WITH_TIMEOUT(!popupOpen("createProxyView"), 5000);
+
+    const Json created = proxies();
+    QCOMPARE(created.size(), std::size_t(1));
+    QCOMPARE(created[0].value("session_time", 0), 30);
+    QCOMPARE(QString::fromStdString(created[0].value("state", "")), state);
+    // Through its port, the upstream names the area and the session time it was asked for.
+    QNetworkAccessManager through;
+    through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                   created[0].value("port", 0)));
+    std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    const Json echo = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    QVERIFY(echo.is_object());
+    QCOMPARE(QString::fromStdString(echo.value("country", "")).toUpper(), QStringLiteral("US"));
+    QCOMPARE(QString::fromStdString(echo.value("city", "")).toLower(), city.toLower());
+    QCOMPARE(echo.value("session_time", 0), 30);
   }
 
   void helpIconsOpenTheirPages() {

@@ -41,7 +41,7 @@ Rectangle {
                 listViewModel: HomePageController.proxyListViewModel
                 hover: HomePageController.hoverManager
                 onAddPortRequested: {
-                    HomePageController.createProxyViewModel.initCreateResource()
+                    HomePageController.createProxyViewModel.initCreateResource(HomePageController)
                     createProxyView.open()
                 }
                 onEditRequested: (row) => HomePageController.editProxyAt(row)
@@ -83,6 +83,11 @@ Rectangle {
     CreateProxyView {
         id: createProxyView
         vm: HomePageController.createProxyViewModel
+        search: HomePageController.searchViewModel
+        onCreateRequested: vm.createProxy(HomePageController)
+        onCountryPicked: (name) => HomePageController.chooseCountry(name, 1)
+        onStatePicked: (name) => HomePageController.chooseState(name, 1)
+        onCityPicked: (name) => HomePageController.chooseCity(name)
     }
 
     LoginView {

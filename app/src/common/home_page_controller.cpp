@@ -87,6 +87,29 @@ void HomePageController::editProxyAt(int row) {
   _changeProxyViewModel.initChangeResource(proxies[static_cast<std::size_t>(row)]);
 }
 
+void HomePageController::chooseCountry(const QString& name, int target) {
+  _searchViewModel.selectCountry(
+      name, [this, target](const QString& country) { loadArea(country, AreaTarget(target)); });
+}
+
+void HomePageController::chooseState(const QString& name, int target) {
+  _searchViewModel.selectState(
+      name, [this, target](const QString& state) { showCitiesOf(state, AreaTarget(target)); });
+}
+
+void HomePageController::showCitiesOf(const QString& state, AreaTarget target) {
+  QStringList cities;
+  const Json& stateMap = areaTarget(target).stateMap();
+  const auto found = stateMap.find(state.toStdString());
+  if (state != kRandom && found != stateMap.end() && found->is_array()) {
+    cities.append(kRandom);
+    for (const Json& city : *found) {
+      if (city.is_string()) cities.append(QString::fromStdString(city.get<std::string>()));
+    }
+  }
+  _searchViewModel.setCityList(std::move(cities));
+}
+
 void HomePageController::loadArea(const QString& name, AreaTarget target, AreaSuccess success,
                                   AreaFail fail) {
   if (name == kRandom) {

@@ -76,6 +76,11 @@ class HomePageController : public BaseGetController {
   Q_INVOKABLE void closeAllPopupView();
   // The edit icon of a table row: the change dialog takes that proxy.
   Q_INVOKABLE void editProxyAt(int row);
+  // A pick from the area lists of the dialog `target` (AreaTarget): a country loads its states,
+  // a state shows its cities.
+  Q_INVOKABLE void chooseCountry(const QString& name, int target);
+  Q_INVOKABLE void chooseState(const QString& name, int target);
+  Q_INVOKABLE void chooseCity(const QString& name) { _searchViewModel.selectCity(name); }
 
   bool showTutorialPage() const { return _showTutorialPage; }
   void setShowTutorialPage(bool show);
@@ -104,6 +109,7 @@ class HomePageController : public BaseGetController {
   AreaResource& areaTarget(AreaTarget target);
   void onCountryList(const Json& list);
   void onStates(const Json& states, AreaTarget target);
+  void showCitiesOf(const QString& state, AreaTarget target);
 
   // Members in the order they are made.
   bool _showTutorialPage = false;

@@ -16,4 +16,13 @@ QUrl imageWithName(const QString& name) {
   return QUrl(QStringLiteral("qrc:/") + path);
 }
 
+QUrl flagImage(const QString& code) {
+  if (!code.isEmpty()) {
+    const QUrl flag =
+        imageWithName(QStringLiteral("country/") + code.toLower() + QStringLiteral(".png"));
+    if (QFile::exists(QLatin1Char(':') + flag.path())) return flag;
+  }
+  return imageWithName(QStringLiteral("peer.png"));
+}
+
 }  // namespace qor::app

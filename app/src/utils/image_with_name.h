@@ -9,4 +9,7 @@ namespace qor::app {
 // The assets are drawn as SVG, so "back.png" finds images/back.svg when no PNG of that name exists.
 QUrl imageWithName(const QString& name);
 
+// The round flag of a country code ("us"); the peer image for no code or a code without a flag.
+QUrl flagImage(const QString& code);
+
 }  // namespace qor::app

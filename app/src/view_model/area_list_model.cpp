@@ -10,10 +10,10 @@ AreaListModel::Entry AreaListModel::countryEntry(const AreaModel& country) {
   const bool random = country == AreaModel::random();
   return {country.name,
           random ? country.name : QStringLiteral("[%1]  %2").arg(country.name, country.enName),
-          country.flag};
+          country.flag, true};
 }
 
-AreaListModel::Entry AreaListModel::textEntry(const QString& text) { return {text, text, {}}; }
+AreaListModel::Entry AreaListModel::textEntry(const QString& text) { return {text, text, {}, false}; }
 
 int AreaListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(_shown.size());
@@ -28,11 +28,7 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     case NameRole: return entry.name;
     case Qt::DisplayRole:
     case LabelRole: return entry.label;
-    case FlagSourceRole:
-      return entry.flag.isEmpty()
-                 ? QString()
-                 : imageWithName(QStringLiteral("country/") + entry.flag + QStringLiteral(".png"))
-                       .toString();
+    case FlagSourceRole: return entry.isCountry ? flagImage(entry.flag).toString() : QString();
     default: return {};
   }
 }

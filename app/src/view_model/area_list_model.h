@@ -20,7 +20,8 @@ class AreaListModel : public QAbstractListModel {
   struct Entry {
     QString name;   // the code sent in a proxy: "US", "Texas", "Random"
     QString label;  // what the row says: "[US]  United States", "Texas", "Random"
-    QString flag;   // the flag's image name, for countries only
+    QString flag;   // the flag's image name ("us"; "peer" for Random), for countries only
+    bool isCountry = false;
 
     friend bool operator==(const Entry&, const Entry&) = default;
   };

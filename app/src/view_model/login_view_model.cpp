@@ -1,7 +1,5 @@
 #include "view_model/login_view_model.h"
 
-#include <QRegularExpression>
-
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
@@ -10,6 +8,7 @@
 #include "plugin/s5_proxy_plugin.h"
 #include "storage/local_storage.h"
 #include "utils/browser.h"
+#include "utils/ideographs.h"
 
 namespace qor::app {
 
@@ -54,9 +53,7 @@ void LoginViewModel::setPassword(const QString& password) {
 }
 
 QString LoginViewModel::dropIdeographs(const QString& text) {
-  static const QRegularExpression ideographs(QStringLiteral("[\\x{4E00}-\\x{9FA5}]"));
-  QString filtered = text;
-  return filtered.remove(ideographs);
+  return qor::app::dropIdeographs(text);
 }
 
 QString LoginViewModel::formatBalance(qint64 megabytes) {

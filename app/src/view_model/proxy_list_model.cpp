@@ -1,6 +1,5 @@
 #include "view_model/proxy_list_model.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <unordered_set>
@@ -125,12 +124,7 @@ QString ProxyListModel::regionText(const ProxyModel& proxy) {
 }
 
 QString ProxyListModel::flagSource(const ProxyModel& proxy) {
-  const QString country = proxy.country.value_or(QString()).toLower();
-  if (!country.isEmpty()) {
-    const QUrl flag = imageWithName(QStringLiteral("country/") + country + QStringLiteral(".png"));
-    if (QFile::exists(QLatin1Char(':') + flag.path())) return flag.toString();
-  }
-  return imageWithName(QStringLiteral("peer.png")).toString();
+  return flagImage(proxy.country.value_or(QString())).toString();
 }
 
 QString ProxyListModel::productKey(const ProxyModel& proxy) {

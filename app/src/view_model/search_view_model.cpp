@@ -1,7 +1,8 @@
 #include "view_model/search_view_model.h"
 
-namespace qor::app {
+#include "utils/ideographs.h"
 
+namespace qor::app {
 namespace {
 
 std::vector<AreaListModel::Entry> textEntries(const QStringList& texts) {
@@ -10,7 +11,51 @@ std::vector<AreaListModel::Entry> textEntries(const QStringList& texts) {
   return entries;
 }
 
+// Sets a field to `text` without ideographs; true when that changed it.
+bool setField(QString& field, const QString& text) {
+  const QString filtered = dropIdeographs(text);
+  if (field == filtered) return false;
+  field = filtered;
+  return true;
+}
+
 }  // namespace
+
+void SearchViewModel::initSearchViewModel(
+    const std::optional<std::vector<AreaModel>>& storedCountries) {
+  const bool changed = !_country.isEmpty() || !_state.isEmpty() || !_city.isEmpty();
+  _country.clear();
+  _state.clear();
+  _city.clear();
+  if (changed) emit fieldsChanged();
+  show(List::None);
+  std::vector<AreaModel> countries;
+  if (storedCountries) {
+    countries = *storedCountries;
+    countries.insert(countries.begin(), AreaModel::random());
+  }
+  setCountryList(std::move(countries));
+  setStateList({});
+  setCityList({});
+}
+
+void SearchViewModel::setCountryController(const QString& text) {
+  if (setField(_country, text)) emit fieldsChanged();
+}
+
+void SearchViewModel::setStateController(const QString& text) {
+  if (setField(_state, text)) emit fieldsChanged();
+}
+
+void SearchViewModel::setCityController(const QString& text) {
+  if (setField(_city, text)) emit fieldsChanged();
+}
+
+void SearchViewModel::show(List list) {
+  if (_shown == list) return;
+  _shown = list;
+  emit listsShownChanged();
+}
 
 void SearchViewModel::setCountryList(std::vector<AreaModel> countries) {
   _countryList = std::move(countries);
@@ -30,6 +75,32 @@ void SearchViewModel::setCityList(QStringList cities) {
   _cityList = std::move(cities);
   _cityModels.setAll(textEntries(_cityList));
   emit cityListChanged();
+}
+
+void SearchViewModel::selectCountry(const QString& name, const Then& then) {
+  if (!_countryModels.showsName(name)) return;
+  show(List::None);
+  _country = name;
+  _state.clear();
+  _city.clear();
+  emit fieldsChanged();
+  if (then) then(name);
+}
+
+void SearchViewModel::selectState(const QString& name, const Then& then) {
+  if (!_stateModels.showsName(name)) return;
+  show(List::None);
+  _state = name;
+  _city.clear();
+  emit fieldsChanged();
+  if (then) then(name);
+}
+
+void SearchViewModel::selectCity(const QString& name) {
+  if (!_cityModels.showsName(name)) return;
+  show(List::None);
+  _city = name;
+  emit fieldsChanged();
 }
 
 }  // namespace qor::app

@@ -1,9 +1,12 @@
 #pragma once
-// The area search lists shared by the proxy dialogs.
+// The area fields of the proxy dialogs (country, state, city), each with its floating list of
+// choices: every entry of the kind, and the rows shown for what the user typed. Both dialogs share
+// the one instance and reset it when they open.
 
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <vector>
 
 #include "model/area_model.h"
@@ -15,6 +18,16 @@ class SearchViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")
+  // The three fields' texts: what the dialogs send as country, state and city. Chinese
+  // ideographs are dropped as they are typed or pasted.
+  Q_PROPERTY(QString countryController READ countryController WRITE setCountryController NOTIFY
+                 fieldsChanged)
+  Q_PROPERTY(
+      QString stateController READ stateController WRITE setStateController NOTIFY fieldsChanged)
+  Q_PROPERTY(QString cityController READ cityController WRITE setCityController NOTIFY fieldsChanged)
+  Q_PROPERTY(bool isShowCountrySearch READ isShowCountrySearch NOTIFY listsShownChanged)
+  Q_PROPERTY(bool isShowStateSearch READ isShowStateSearch NOTIFY listsShownChanged)
+  Q_PROPERTY(bool isShowCitySearch READ isShowCitySearch NOTIFY listsShownChanged)
   Q_PROPERTY(QStringList stateList READ stateList NOTIFY stateListChanged)
   Q_PROPERTY(QStringList cityList READ cityList NOTIFY cityListChanged)
   // The rows of the three floating lists, filtered by what the user typed.
@@ -23,14 +36,37 @@ class SearchViewModel : public QObject {
   Q_PROPERTY(AreaListModel* cityModels READ cityModels CONSTANT)
 
  public:
+  using Then = std::function<void(const QString& name)>;
+
   using QObject::QObject;
 
+  // Empty fields, closed lists, the stored countries ("Random" first), no states, no cities.
+  void initSearchViewModel(const std::optional<std::vector<AreaModel>>& storedCountries);
+
+  const QString& countryController() const { return _country; }
+  void setCountryController(const QString& text);
+  const QString& stateController() const { return _state; }
+  void setStateController(const QString& text);
+  const QString& cityController() const { return _city; }
+  void setCityController(const QString& text);
+
+  bool isShowCountrySearch() const { return _shown == List::Country; }
+  bool isShowStateSearch() const { return _shown == List::State; }
+  bool isShowCitySearch() const { return _shown == List::City; }
+  // Each opens its list and closes the other two; the arrows flip only their own list.
+  Q_INVOKABLE void showCountrySearchView() { show(List::Country); }
+  Q_INVOKABLE void showStateSearchView() { show(List::State); }
+  Q_INVOKABLE void showCitySearchView() { show(List::City); }
+  Q_INVOKABLE void flipCountrySearchView() { flip(List::Country); }
+  Q_INVOKABLE void flipStateSearchView() { flip(List::State); }
+  Q_INVOKABLE void flipCitySearchView() { flip(List::City); }
+  Q_INVOKABLE void removeAllSearchView() { show(List::None); }
+
+  // The whole lists ("all...Models"); each assignment shows the whole list again.
   const std::vector<AreaModel>& countryList() const { return _countryList; }
   void setCountryList(std::vector<AreaModel> countries);
-
   const QStringList& stateList() const { return _stateList; }
   void setStateList(QStringList states);
-
   const QStringList& cityList() const { return _cityList; }
   void setCityList(QStringList cities);
 
@@ -43,12 +79,28 @@ class SearchViewModel : public QObject {
   Q_INVOKABLE void searchState(const QString& query) { _stateModels.filter(query); }
   Q_INVOKABLE void searchCity(const QString& query) { _cityModels.filter(query); }
 
+  // A choice from a shown list: the field takes it, the fields below it empty, then `then`.
+  // A name the list does not show changes nothing.
+  void selectCountry(const QString& name, const Then& then);
+  void selectState(const QString& name, const Then& then);
+  void selectCity(const QString& name);
+
  signals:
+  void fieldsChanged();
+  void listsShownChanged();
   void countryListChanged();
   void stateListChanged();
   void cityListChanged();
 
  private:
+  enum class List { None, Country, State, City };
+  void show(List list);
+  void flip(List list) { show(_shown == list ? List::None : list); }
+
+  QString _country;
+  QString _state;
+  QString _city;
+  List _shown = List::None;
   std::vector<AreaModel> _countryList;
   QStringList _stateList;
   QStringList _cityList;

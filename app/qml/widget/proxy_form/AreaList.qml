@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QorApp
+
+// The floating list under an area field: one row per shown entry, a flag before countries.
+Rectangle {
+    id: list
+    required property AreaListModel model
+    signal picked(string name)
+
+    width: 200
+    radius: 2
+    border.width: 1
+    border.color: Theme.border
+    color: Theme.surface
+
+    ListView {
+        objectName: "areaListView"
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: list.model
+        currentIndex: -1
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Rectangle {
+            id: cell
+            required property int index
+            required property string name
+            required property string label
+            required property string flagSource
+            objectName: "areaCell" + index
+            width: ListView.view.width
+            height: 30
+            color: cellHover.hovered ? Theme.rowHover : Theme.surface
+            HoverHandler { id: cellHover }
+
+            Row {
+                x: 6
+                width: parent.width - 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                RoundFlag {
+                    visible: cell.flagSource !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: cell.flagSource
+                    background: cell.color
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Utils.breakWord(cell.label)
+                    font.pixelSize: Theme.fontNormal
+                    color: cellHover.hovered ? Theme.accent : Theme.slate
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: list.picked(cell.name)
+            }
+        }
+    }
+}
