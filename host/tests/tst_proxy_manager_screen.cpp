@@ -28,7 +28,6 @@
 #include "provider_sim_process.h"
 #include "s5_proxy_plugin.h"
 #include "screenshot.h"
-#include "view_model/change_proxy_view_model.h"
 #include "view_model/general_settings_view_model.h"
 #include "view_model/proxy_list_view_model.h"
 
@@ -77,11 +76,11 @@ class TestProxyManagerScreen : public QObject {
   }
 
   int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
-               int multiply) {
+               int multiply, int sessionTime = 10) {
     const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
                          {"country", country.toStdString()}, {"state", ""},
                          {"city", ""},                       {"asn", ""},
-                         {"session_time", 10},               {"ip_type", ipType},
+                         {"session_time", sessionTime},               {"ip_type", ipType},
                          {"port", 0},                        {"multiply", multiply},
                          {"proxy_url", _sim.upstream().toStdString()}};
     const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
@@ -411,14 +410,55 @@ class TestProxyManagerScreen : public QObject {
     QTRY_VERIFY(!popupOpen("extractResultView"));
   }
 
-  // The edit icon hands its row's proxy to the change dialog's view model.
-  void editIconPreparesTheChangeDialog() {
-    addMixedProxies();
-    click(cell(2, "rowEdit"));
-    const auto& edited = controller().changeProxyViewModel()->editedProxy();
-    QTRY_VERIFY(edited.has_value());
-    QCOMPARE(edited->index, rowIndexes()[2]);
-    QCOMPARE(edited->name, QStringLiteral("shop"));
+  // Edit a sticky 30-minute proxy: the dialog opens on its values; saved as rotating, the core
+  // holds the change and no session time.
+  void changeDialogEditsAProxy() {
+    clearProxies();
+    QVERIFY(addProxy("sticky", "qor", "us", 2, 10, 30) >= 0);
+    refreshTable();
+    click(cell(0, "rowEdit"));
+    QTRY_VERIFY_WITH_TIMEOUT(popupOpen("changeProxyView"), 5000);
+    QCOMPARE(popup("changeProxyView")->property("height").toInt(), 420);
+    const int port = listViewModel().proxyList()[0].port;
+    QCOMPARE(findItem(*_app, "changePorts")->property("text").toString(),
+             QStringLiteral("%1 - %2").arg(port).arg(port + 9));
+    QCOMPARE(below("changeSessionTime", "sessionTimeInput")->property("text").toString(), "30");
+    QCOMPARE(below("changeSessionType", "selectTitle")->property("text").toString(), "Sticky");
+    QCOMPARE(controller().searchViewModel()->countryController(), QStringLiteral("US"));
+    shoot("change_dialog_sticky_en.png");
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    shoot("change_dialog_sticky_zh.png");
+    switchLanguage({QStringLiteral("English"), QStringLiteral("en"), QString()});
+
+    type(findItem(*_app, "changeName"), "renamed");
+    click(findItem(*_app, "changeSessionType"));
+    QTRY_VERIFY(findItem(*_app, "changeSessionTypeItem0"));
+    click(findItem(*_app, "changeSessionTypeItem0"));
+    QTRY_COMPARE(popup("changeProxyView")->property("height").toInt(), 380);
+    click(findItem(*_app, "changeSave"));
+    QTRY_VERIFY_WITH_TIMEOUT(!popupOpen("changeProxyView"), 5000);
+    const Json changed = proxies();
+    QCOMPARE(changed[0].value("name", ""), std::string("renamed"));
+    QCOMPARE(changed[0].value("ip_type", 0), 1);
+    QCOMPARE(changed[0].value("port", 0), port);
+    QCOMPARE(changed[0].value("multiply", 0), 10);
+    QTRY_COMPARE(cellText(0, "rowName"), QStringLiteral("renamed"));
+  }
+
+  // The proxy went while its dialog was open: the core's refusal shows and the dialog stays.
+  void changeOfADeletedProxyKeepsTheDialog() {
+    clearProxies();
+    QVERIFY(addProxy("gone", "qor", "", 1, 1) >= 0);
+    refreshTable();
+    click(cell(0, "rowEdit"));
+    QTRY_VERIFY_WITH_TIMEOUT(popupOpen("changeProxyView"), 5000);
+    clearProxies();
+    click(findItem(*_app, "changeSave"));
+    QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
+    QCOMPARE(InitialBinding::loadingOverlay().toastText(), QStringLiteral("index not exist"));
+    QVERIFY(popupOpen("changeProxyView"));
+    click(findItem(*_app, "changeClose"));
+    QTRY_VERIFY(!popupOpen("changeProxyView"));
   }
 
   void addNewPortOpensTheCreateDialog() {

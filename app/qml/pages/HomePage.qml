@@ -90,6 +90,15 @@ Rectangle {
         onCityPicked: (name) => HomePageController.chooseCity(name)
     }
 
+    ChangeProxyView {
+        vm: HomePageController.changeProxyViewModel
+        search: HomePageController.searchViewModel
+        onSaveRequested: vm.changeProxy(HomePageController)
+        onCountryPicked: (name) => HomePageController.chooseCountry(name, 2)
+        onStatePicked: (name) => HomePageController.chooseState(name, 2)
+        onCityPicked: (name) => HomePageController.chooseCity(name)
+    }
+
     LoginView {
         vm: HomePageController.loginViewModel
         onLoginRequested: HomePageController.loginFromDialog()

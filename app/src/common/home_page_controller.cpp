@@ -84,7 +84,7 @@ void HomePageController::loginFromDialog() {
 void HomePageController::editProxyAt(int row) {
   const std::vector<ProxyModel>& proxies = _proxyListViewModel.proxyList();
   if (row < 0 || row >= static_cast<int>(proxies.size())) return;
-  _changeProxyViewModel.initChangeResource(proxies[static_cast<std::size_t>(row)]);
+  _changeProxyViewModel.initChangeResource(*this, proxies[static_cast<std::size_t>(row)]);
 }
 
 void HomePageController::chooseCountry(const QString& name, int target) {

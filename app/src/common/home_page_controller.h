@@ -73,6 +73,9 @@ class HomePageController : public BaseGetController {
   // Fills the target dialog's areas: the country list, or the states of the country `name`.
   void loadArea(const QString& name, AreaTarget target, AreaSuccess success = {},
                 AreaFail fail = {});
+  // The city list of `state` from the target dialog's states, "Random" first; none for "Random"
+  // or a state it does not hold.
+  void showCitiesOf(const QString& state, AreaTarget target);
   Q_INVOKABLE void closeAllPopupView();
   // The edit icon of a table row: the change dialog takes that proxy.
   Q_INVOKABLE void editProxyAt(int row);
@@ -109,7 +112,6 @@ class HomePageController : public BaseGetController {
   AreaResource& areaTarget(AreaTarget target);
   void onCountryList(const Json& list);
   void onStates(const Json& states, AreaTarget target);
-  void showCitiesOf(const QString& state, AreaTarget target);
 
   // Members in the order they are made.
   bool _showTutorialPage = false;

@@ -33,12 +33,6 @@ Popup {
         function onProxyCreated() { dialog.close() }
     }
 
-    // A tap outside the controls closes the open area list.
-    MouseArea {
-        anchors.fill: parent
-        onClicked: dialog.search.removeAllSearchView()
-    }
-
     HoverIcon {
         objectName: "createClose"
         anchors.right: parent.right
@@ -49,102 +43,16 @@ Popup {
         onClicked: dialog.close()
     }
 
-    Column {
-        id: form
+    ProxyFormFields {
         y: 26
         width: parent.width
-        spacing: 6
+        vm: dialog.vm
+        search: dialog.search
+        prefix: "create"
+        onCountryPicked: (name) => dialog.countryPicked(name)
+        onStatePicked: (name) => dialog.statePicked(name)
+        onCityPicked: (name) => dialog.cityPicked(name)
 
-        FormRow {
-            label: qsTr("Proxy Name")
-            FramedField {
-                objectName: "createName"
-                placeholderText: qsTr("Proxy Name")
-                text: dialog.vm.nameController
-                onTextEdited: dialog.vm.nameController = text
-            }
-        }
-        FormRow {
-            label: qsTr("Proxy Type")
-            SelectWidget {
-                objectName: "createProxyType"
-                items: dialog.vm.proxyTypeItems
-                value: dialog.vm.selectedZone
-                onChosen: (value) => dialog.vm.selectedZone = value
-            }
-        }
-        FormRow {
-            id: countryRow
-            label: qsTr("Select Country/Region")
-            AreaField {
-                objectName: "createCountry"
-                text: dialog.search.countryController
-                listShown: dialog.search.isShowCountrySearch
-                onEdited: (text) => {
-                    dialog.search.countryController = text
-                    dialog.search.searchCountry(dialog.search.countryController)
-                }
-                onOpenList: dialog.search.showCountrySearchView()
-                onFlipList: dialog.search.flipCountrySearchView()
-            }
-        }
-        FormRow {
-            id: stateRow
-            label: qsTr("Select State")
-            AreaField {
-                objectName: "createState"
-                text: dialog.search.stateController
-                listShown: dialog.search.isShowStateSearch
-                onEdited: (text) => {
-                    dialog.search.stateController = text
-                    dialog.search.searchState(dialog.search.stateController)
-                }
-                onOpenList: dialog.search.showStateSearchView()
-                onFlipList: dialog.search.flipStateSearchView()
-            }
-        }
-        FormRow {
-            id: cityRow
-            label: qsTr("Select City")
-            AreaField {
-                objectName: "createCity"
-                text: dialog.search.cityController
-                listShown: dialog.search.isShowCitySearch
-                onEdited: (text) => {
-                    dialog.search.cityController = text
-                    dialog.search.searchCity(dialog.search.cityController)
-                }
-                onOpenList: dialog.search.showCitySearchView()
-                onFlipList: dialog.search.flipCitySearchView()
-            }
-        }
-        FormRow {
-            label: qsTr("Session Type")
-            SelectWidget {
-                objectName: "createSessionType"
-                items: dialog.vm.sessionTypeItems
-                value: String(dialog.vm.selectedIpType)
-                onChosen: (value) => dialog.vm.selectedIpType = parseInt(value)
-            }
-        }
-        SessionTimeRow {
-            objectName: "createSessionTime"
-            visible: dialog.vm.selectedIpType === 2
-            minutes: dialog.vm.sessionTimeController
-            onEdited: (text) => dialog.vm.sessionTimeController = text
-            onIncrease: dialog.vm.increaseSessionTime()
-            onDecrease: dialog.vm.decreaseSessionTime()
-            onFocusLeft: dialog.vm.sessionTimeFocusLost()
-        }
-        FormRow {
-            label: qsTr("Proxy Server Region")
-            SelectWidget {
-                objectName: "createRegion"
-                items: dialog.vm.serverRegionItems
-                value: dialog.vm.selectedRegion
-                onChosen: (value) => dialog.vm.selectedRegion = value
-            }
-        }
         FormRow {
             label: qsTr("Proxy Number")
             FramedField {
@@ -172,35 +80,5 @@ Popup {
                 onClicked: dialog.createRequested()
             }
         }
-    }
-
-    // The floating lists, each under its field at the control column.
-    component FloatingList: AreaList {
-        x: 140
-        z: 10
-    }
-    FloatingList {
-        objectName: "countryList"
-        y: form.y + countryRow.y + countryRow.height
-        height: 180
-        visible: dialog.search.isShowCountrySearch
-        model: dialog.search.countryModels
-        onPicked: (name) => dialog.countryPicked(name)
-    }
-    FloatingList {
-        objectName: "stateList"
-        y: form.y + stateRow.y + stateRow.height
-        height: 180
-        visible: dialog.search.isShowStateSearch
-        model: dialog.search.stateModels
-        onPicked: (name) => dialog.statePicked(name)
-    }
-    FloatingList {
-        objectName: "cityList"
-        y: form.y + cityRow.y + cityRow.height
-        height: 160
-        visible: dialog.search.isShowCitySearch
-        model: dialog.search.cityModels
-        onPicked: (name) => dialog.cityPicked(name)
     }
 }

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QorApp
+
+// The change dialog of one proxy: "Proxy on port" and its ports, then the shared fields. Only
+// its close icon, or a saved change, closes it; a refusal leaves the form as it was.
+Popup {
+    id: dialog
+    objectName: "changeProxyView"
+    required property ChangeProxyViewModel vm
+    required property SearchViewModel search
+    signal saveRequested()
+    signal countryPicked(string name)
+    signal statePicked(string name)
+    signal cityPicked(string name)
+
+    anchors.centerIn: T.Overlay.overlay
+    width: 480
+    height: vm.dialogHeight
+    leftPadding: 20
+    rightPadding: 20
+    topPadding: 20
+    bottomPadding: 0
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    visible: vm.showDialog
+    onClosed: vm.showDialog = false
+
+    background: Rectangle {
+        radius: Theme.radiusPanel
+        color: Theme.surface
+    }
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+
+    Row {
+        id: header
+        spacing: 10
+        Text {
+            text: qsTr("Proxy on port")
+            font.bold: true
+            font.pixelSize: Theme.fontTitle
+            color: Theme.textPrimary
+        }
+        Text {
+            objectName: "changePorts"
+            text: dialog.vm.portsText
+            font.bold: true
+            font.pixelSize: Theme.fontTitle
+            color: Theme.textPrimary
+        }
+    }
+    HoverIcon {
+        objectName: "changeClose"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: -7
+        image: "close.png"
+        iconSize: 16
+        onClicked: dialog.close()
+    }
+
+    ProxyFormFields {
+        y: header.height + 20
+        width: parent.width
+        vm: dialog.vm
+        search: dialog.search
+        prefix: "change"
+        onCountryPicked: (name) => dialog.countryPicked(name)
+        onStatePicked: (name) => dialog.statePicked(name)
+        onCityPicked: (name) => dialog.cityPicked(name)
+
+        Item {
+            width: parent.width
+            height: 20 + 30
+            PillButton {
+                objectName: "changeSave"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: 140
+                height: 30
+                text: qsTr("Save changes")
+                onClicked: dialog.saveRequested()
+            }
+        }
+    }
+}
