@@ -487,6 +487,44 @@ class TestProxyManagerScreen : public QObject {
     QTRY_COMPARE(rowIndexes().size(), 1);
   }
 
+  // The core refuses a proxy of no ports: its text shows and the form stays as it was.
+  void createDialogKeepsTheFormOnARefusal() {
+    clearProxies();
+    refreshTable();
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    type("createName", "none");
+    type("createProxyNumber", "0");
+    click(findItem(*_app, "createProxyPort"));
+    QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
+    QCOMPARE(InitialBinding::loadingOverlay().toastText(),
+             QStringLiteral("Port format must be less than or equal to 1000"));
+    QVERIFY(popupOpen("createProxyView"));
+    QCOMPARE(findItem(*_app, "createName")->property("text").toString(), QStringLiteral("none"));
+    QVERIFY(proxies().empty());
+    click(findItem(*_app, "createClose"));
+    QTRY_VERIFY(!popupOpen("createProxyView"));
+  }
+
+  // The create dialog in Chinese: rotating, sticky, a country list open, a selector open.
+  void createDialogScreensInChinese() {
+    switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    shoot("create_dialog_rotating_zh.png");
+    click(findItem(*_app, "createSessionType"));
+    QTRY_VERIFY(findItem(*_app, "createSessionTypeItem1"));
+    shoot("create_selector_open_zh.png");
+    click(findItem(*_app, "createSessionTypeItem1"));
+    QTRY_COMPARE(popup("createProxyView")->property("height").toInt(), 450);
+    shoot("create_dialog_sticky_zh.png");
+    type(below("createCountry", "areaInput"), "d");
+    QTRY_VERIFY(findItem(*_app, "countryList")->isVisible());
+    shoot("create_country_list_zh.png");
+    click(findItem(*_app, "createClose"));
+    QTRY_VERIFY(!popupOpen("createProxyView"));
+  }
+
   // Country, state and city picked from the lists, sticky for 30 minutes: the upstream sees them.
   void createDialogTargetsAreaAndSession() {
     clearProxies();
