@@ -443,6 +443,16 @@ class TestProxyManagerScreen : public QObject {
     QCOMPARE(changed[0].value("port", 0), port);
     QCOMPARE(changed[0].value("multiply", 0), 10);
     QTRY_COMPARE(cellText(0, "rowName"), QStringLiteral("renamed"));
+
+    // A proxy without a session time shows the last one this dialog saw (30), also as sticky.
+    QVERIFY(addProxy("timeless", "qor", "", 1, 1, 0) >= 0);
+    refreshTable();
+    click(cell(1, "rowEdit"));
+    QTRY_VERIFY_WITH_TIMEOUT(popupOpen("changeProxyView"), 5000);
+    QCOMPARE(popup("changeProxyView")->property("height").toInt(), 380);
+    QCOMPARE(controller().changeProxyViewModel()->sessionTimeController(), QStringLiteral("30"));
+    click(findItem(*_app, "changeClose"));
+    QTRY_VERIFY(!popupOpen("changeProxyView"));
   }
 
   // The proxy went while its dialog was open: the core's refusal shows and the dialog stays.
@@ -475,6 +485,7 @@ class TestProxyManagerScreen : public QObject {
     refreshTable();
     click(findItem(*_app, "addNewPort"));
     QTRY_VERIFY(popupOpen("createProxyView"));
+    shoot("create_dialog_rotating_en.png");
     type("createName", "typed");
     type("createProxyNumber", "3");
     click(findItem(*_app, "createProxyPort"));
