@@ -277,7 +277,53 @@ class TestStartSequence : public QObject {
     QTRY_COMPARE(failCode, 1004);
     QCOMPARE(controller.searchViewModel()->stateList(), QStringList({"Random", "CA"}));
   }
+
+  // The edit dialog opens only once the proxy's states have come, with its state's cities shown;
+  // a failed area request keeps it closed.
+  void changeDialogOpensWhenItsAreasHaveLoaded_data() {
+    QTest::addColumn<bool>("areasAnswer");
+    QTest::newRow("areas loaded") << true;
+    QTest::newRow("area request failed") << false;
+  }
+  void changeDialogOpensWhenItsAreasHaveLoaded() {
+    QFETCH(bool, areasAnswer);
+    _answer = [areasAnswer](const CannedCall&) {
+      if (!areasAnswer) return CannedHttpRequest::Outcome(NetError{1004, "Connection timed out!"});
+      return CannedHttpRequest::Outcome(
+          envelope(Json::parse(R"({"Texas":["Austin","Dallas"],"Ohio":["Columbus"]})")));
+    };
+    bind();
+    HomePageController& controller = InitialBinding::homePageController();
+    ChangeProxyViewModel& change = *controller.changeProxyViewModel();
+    ProxyModel proxy;
+    proxy.index = 4;
+    proxy.name = "edited";
+    proxy.zone = "isp";
+    proxy.country = "US";
+    proxy.state = "Texas";
+    proxy.city = "Dallas";
+    proxy.ip_type = 2;
+    proxy.session_time = 45;
+    proxy.port = 12023;
+    proxy.multiply = 10;
+    change.initChangeResource(controller, proxy);
+    QCOMPARE(formValue(_sent.last().params, "cache_key"), QStringLiteral("US"));
+    QCOMPARE(change.portsText(), QStringLiteral("12023 - 12032"));
+    QCOMPARE(change.dialogHeight(), ChangeProxyViewModel::kStickyHeight);
+    QCOMPARE(change.sessionTimeController(), QStringLiteral("45"));
+    QCOMPARE(controller.searchViewModel()->cityController(), QStringLiteral("Dallas"));
+    if (!areasAnswer) {
+      QTest::qWait(100);
+      QVERIFY(!change.showDialog());
+      return;
+    }
+    QTRY_VERIFY(change.showDialog());
+    QCOMPARE(controller.searchViewModel()->stateList(), QStringList({"Random", "Texas", "Ohio"}));
+    QCOMPARE(controller.searchViewModel()->cityList(),
+             QStringList({"Random", "Austin", "Dallas"}));
+  }
 };
 
 QTEST_MAIN(TestStartSequence)
 #include "tst_start_sequence.moc"
+#include "view_model/change_proxy_view_model.h"
