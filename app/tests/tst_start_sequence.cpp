@@ -12,6 +12,7 @@
 #include "http/canned_http_request.h"
 #include "http/request_repository.h"
 #include "storage/local_storage.h"
+#include "view_model/change_proxy_view_model.h"
 
 using namespace qor::app;
 
@@ -326,4 +327,3 @@ class TestStartSequence : public QObject {
 
 QTEST_MAIN(TestStartSequence)
 #include "tst_start_sequence.moc"
-#include "view_model/change_proxy_view_model.h"
