@@ -49,7 +49,11 @@ inline QPoint centreOf(const QQuickItem& item) {
   return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
-inline bool waitForNoToast();
+// Until a toast or spinner has gone: it would cover a screenshot, and it takes the pointer.
+inline bool waitForNoToast() {
+  const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
+  return QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
+}
 
 // A toast or spinner takes the pointer while it shows, as it does for the user, so a click
 // waits for it to go.
@@ -65,12 +69,6 @@ inline QString saveScreenshot(const QString& name) {
   const QImage image = appWindow()->grabWindow();
   if (!image.save(screenshotPath(name))) return name + " was not saved";
   return sampledColours(image) > 8 ? QString() : name + " is blank";
-}
-
-// A toast left by an earlier step would cover what a screenshot is for.
-inline bool waitForNoToast() {
-  const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
-  return QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
 }
 
 }  // namespace qor::test

@@ -152,13 +152,18 @@ class TestProxyManagerScreen : public QObject {
 
   // What the upstream says of the session that a request through `port` got.
   QString sessionSeenThrough(int port) {
+    const Json answer = echoThrough(port);
+    return answer.is_object() ? QString::fromStdString(answer.value("session", "")) : QString();
+  }
+
+  // What the simulator's echo host says of a plain request through the proxy port `port`
+  // (what the upstream was asked for); null when it did not answer.
+  Json echoThrough(int port) {
     QNetworkAccessManager through;
     through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
     std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return {};
-    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
-    return answer.is_object() ? QString::fromStdString(answer.value("session", ""))
-                              : QString();
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return nullptr;
+    return Json::parse(reply->readAll().toStdString(), nullptr, false);
   }
 
   void switchLanguage(const LanguageModel& language) {
@@ -581,12 +586,7 @@ class TestProxyManagerScreen : public QObject {
     QCOMPARE(created[0].value("session_time", 0), 30);
     QCOMPARE(QString::fromStdString(created[0].value("state", "")), state);
     // Through its port, the upstream names the area and the session time it was asked for.
-    QNetworkAccessManager through;
-    through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                   created[0].value("port", 0)));
-    std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
-    const Json echo = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    const Json echo = echoThrough(created[0].value("port", 0));
     QVERIFY(echo.is_object());
     QCOMPARE(QString::fromStdString(echo.value("country", "")).toUpper(), QStringLiteral("US"));
     QCOMPARE(QString::fromStdString(echo.value("city", "")).toLower(), city.toLower());

@@ -82,9 +82,9 @@ void HomePageController::loginFromDialog() {
 }
 
 void HomePageController::editProxyAt(int row) {
-  const std::vector<ProxyModel>& proxies = _proxyListViewModel.proxyList();
-  if (row < 0 || row >= static_cast<int>(proxies.size())) return;
-  _changeProxyViewModel.initChangeResource(*this, proxies[static_cast<std::size_t>(row)]);
+  if (const ProxyModel* proxy = _proxyListViewModel.proxyAt(row)) {
+    _changeProxyViewModel.initChangeResource(*this, *proxy);
+  }
 }
 
 void HomePageController::chooseCountry(const QString& name, int target) {
@@ -107,7 +107,7 @@ void HomePageController::showCitiesOf(const QString& state, AreaTarget target) {
       if (city.is_string()) cities.append(QString::fromStdString(city.get<std::string>()));
     }
   }
-  _searchViewModel.setCityList(std::move(cities));
+  _searchViewModel.setCityList(cities);
 }
 
 void HomePageController::loadArea(const QString& name, AreaTarget target, AreaSuccess success,
@@ -150,7 +150,7 @@ void HomePageController::onStates(const Json& states, AreaTarget target) {
   Json stateMap = states;
   stateMap[kRandom.toStdString()] = Json::array();
   areaTarget(target).setStates(std::move(stateMap), keys);
-  _searchViewModel.setStateList(std::move(keys));
+  _searchViewModel.setStateList(keys);
 }
 
 AreaResource& HomePageController::areaTarget(AreaTarget target) {

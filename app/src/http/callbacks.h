@@ -13,4 +13,8 @@ using SuccessCallback = std::function<void(const Json& payload)>;
 // A failure code and its message, already translated or as the service wrote it.
 using FailCallback = std::function<void(int code, const QString& msg)>;
 
+// A failure with nothing to do beyond the transport's error toast, which it shows only to
+// callers that pass a completion.
+inline void ignoreFailure(int, const QString&) {}
+
 }  // namespace qor::app

@@ -42,6 +42,12 @@ void AreaListModel::setAll(std::vector<Entry> entries) {
   show(_all);
 }
 
+QStringList AreaListModel::allNames() const {
+  QStringList names;
+  for (const Entry& entry : _all) names.append(entry.name);
+  return names;
+}
+
 void AreaListModel::filter(const QString& query) {
   if (query.isEmpty()) {
     show(_all);

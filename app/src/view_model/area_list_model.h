@@ -3,6 +3,7 @@
 // the rows shown, which are the entries whose code contains the search text in any letter case.
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -41,6 +42,8 @@ class AreaListModel : public QAbstractListModel {
   // Every entry of the kind; all of them are shown.
   void setAll(std::vector<Entry> entries);
   const std::vector<Entry>& all() const { return _all; }
+  // The names of every entry, in order.
+  QStringList allNames() const;
   // Shows the entries whose name contains `query`, letter case aside; an empty query shows all.
   void filter(const QString& query);
   const std::vector<Entry>& shown() const { return _shown; }

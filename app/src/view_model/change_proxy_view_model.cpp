@@ -38,7 +38,7 @@ void ChangeProxyViewModel::initChangeResource(HomePageController& controller,
                       [self, home](const Json&) {
                         if (self && home) self->onAreasLoaded(*home);
                       },
-                      [](int, const QString&) {});
+                      ignoreFailure);
   areas.setStateController(proxy.state);
   areas.setCityController(proxy.city);
   setSelectedIpType(proxy.ip_type);
@@ -84,7 +84,7 @@ void ChangeProxyViewModel::changeProxy(HomePageController* controller) {
   QPointer<HomePageController> home(controller);
   // A refusal leaves the dialog open; the transport shows the core's text.
   InitialBinding::requestRepository().changeProxyRequest(
-      [](int, const QString&) {}, *proxy, [self, home](const Json&) {
+      ignoreFailure, *proxy, [self, home](const Json&) {
         if (self) self->setShowDialog(false);
         if (home) home->proxyListViewModel()->getProxyDetailList();
       });

@@ -10,13 +10,6 @@
 #include "view_model/search_view_model.h"
 
 namespace qor::app {
-namespace {
-
-// The transport shows the core's refusal; the form stays as it is.
-void keepTheForm(int, const QString&) {}
-
-}  // namespace
-
 void CreateProxyViewModel::setProxyNumberController(const QString& text) {
   _proxyNumber = proxy_form::proxyNumberAfterEdit(text);
   emit formChanged();
@@ -67,7 +60,8 @@ void CreateProxyViewModel::createProxy(HomePageController* controller) {
   if (!proxy) return;
   QPointer<CreateProxyViewModel> self(this);
   QPointer<HomePageController> home(controller);
-  InitialBinding::requestRepository().addProxyRequest(keepTheForm, true, *proxy,
+  // A refusal leaves the form as it is; the transport shows the core's text.
+  InitialBinding::requestRepository().addProxyRequest(ignoreFailure, true, *proxy,
                                                       [self, home](const Json&) {
                                                         if (self) emit self->proxyCreated();
                                                         if (home) {

@@ -75,7 +75,7 @@ void LoginViewModel::login(Completion completion) {
   // The request layer shows the failure as a toast because a fail completion is given; the
   // completion itself has nothing more to do.
   InitialBinding::requestRepository().loginRequest(
-      _account, _password, [](int, const QString&) {},
+      _account, _password, ignoreFailure,
       [this, completion = std::move(completion)](const LoginModel& login) {
         onSignedIn(login, completion);
       });

@@ -1,7 +1,5 @@
 #include "view_model/proxy_list_view_model.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
 
@@ -35,21 +33,7 @@ Json duplicateConfig(const ProxyModel& proxy) {
   return config;
 }
 
-QVariantList toVariantList(const std::vector<ProxyModel>& proxies) {
-  QVariantList list;
-  for (const ProxyModel& proxy : proxies) {
-    list.append(QJsonDocument::fromJson(QByteArray::fromStdString(proxy.toJson().dump()))
-                    .object()
-                    .toVariantMap());
-  }
-  return list;
-}
-
 bool sameProxy(const ProxyModel& a, const ProxyModel& b) { return a.index == b.index; }
-
-// A failure needs nothing beyond the transport's error toast, which it shows only to callers
-// that pass a completion.
-void ignoreFailure(int, const QString&) {}
 
 }  // namespace
 
@@ -132,8 +116,7 @@ void ProxyListViewModel::copyCreateProxy(const ProxyModel& proxy) {
 }
 
 void ProxyListViewModel::copyCreateProxyAt(int row) {
-  if (row < 0 || row >= _rows.rowCount()) return;
-  copyCreateProxy(proxyList()[static_cast<std::size_t>(row)]);
+  if (const ProxyModel* proxy = proxyAt(row)) copyCreateProxy(*proxy);
 }
 
 void ProxyListViewModel::changeSession(int index) {
@@ -163,8 +146,9 @@ void ProxyListViewModel::checkSelectAllState(const ProxyModel& entry) {
 
 // Only this row changes in the table.
 void ProxyListViewModel::toggleSelectedAt(int row) {
-  if (row < 0 || row >= _rows.rowCount()) return;
-  ProxyModel entry = proxyList()[static_cast<std::size_t>(row)];
+  const ProxyModel* proxy = proxyAt(row);
+  if (!proxy) return;
+  ProxyModel entry = *proxy;
   entry.isSelected = !entry.isSelected;
   _rows.setRow(row, entry);
   emit proxyListChanged();
@@ -220,10 +204,9 @@ void ProxyListViewModel::_changeProxyListModelState() {
 // The dialog itself belongs to the screen, which shows it while this flag is set.
 void ProxyListViewModel::_showExtractResultDialog() { setShowExtractResult(true); }
 
-QVariantList ProxyListViewModel::proxyListVariant() const { return toVariantList(proxyList()); }
-
-QVariantList ProxyListViewModel::selectedProxyListVariant() const {
-  return toVariantList(_selectedProxyList);
+const ProxyModel* ProxyListViewModel::proxyAt(int row) const {
+  if (row < 0 || row >= _rows.rowCount()) return nullptr;
+  return &proxyList()[static_cast<std::size_t>(row)];
 }
 
 }  // namespace qor::app

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
@@ -23,10 +22,7 @@ class ProxyListViewModel : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")
   Q_PROPERTY(bool isSelectAll READ isSelectAll WRITE setIsSelectAll NOTIFY isSelectAllChanged)
-  Q_PROPERTY(QVariantList proxyList READ proxyListVariant NOTIFY proxyListChanged)
-  Q_PROPERTY(
-      QVariantList selectedProxyList READ selectedProxyListVariant NOTIFY selectedProxyListChanged)
-  // The table's rows: the same entries as proxyList, updated row by row.
+  // The table's rows (proxyList), updated row by row.
   Q_PROPERTY(ProxyListModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedProxyListChanged)
   // The text of the extract dialog's read-only link field.
@@ -53,6 +49,8 @@ class ProxyListViewModel : public QObject {
   const std::vector<ProxyModel>& proxyList() const { return _rows.rows(); }
   const std::vector<ProxyModel>& selectedProxyList() const { return _selectedProxyList; }
   ProxyListModel* rows() { return &_rows; }
+  // The entry at a table position; null outside the table.
+  const ProxyModel* proxyAt(int row) const;
   bool hasSelection() const { return !_selectedProxyList.empty(); }
   const QString& extractLinkController() const { return _extractLinkController; }
   void setExtractLinkController(const QString& text);
@@ -106,8 +104,6 @@ class ProxyListViewModel : public QObject {
   void _cancelTimer();
   void _changeProxyListModelState();
   void _showExtractResultDialog();
-  QVariantList proxyListVariant() const;
-  QVariantList selectedProxyListVariant() const;
 
   bool _isTimerStarted = false;
   std::unique_ptr<QTimer> _timer;

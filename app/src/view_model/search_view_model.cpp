@@ -65,15 +65,13 @@ void SearchViewModel::setCountryList(std::vector<AreaModel> countries) {
   emit countryListChanged();
 }
 
-void SearchViewModel::setStateList(QStringList states) {
-  _stateList = std::move(states);
-  _stateModels.setAll(textEntries(_stateList));
+void SearchViewModel::setStateList(const QStringList& states) {
+  _stateModels.setAll(textEntries(states));
   emit stateListChanged();
 }
 
-void SearchViewModel::setCityList(QStringList cities) {
-  _cityList = std::move(cities);
-  _cityModels.setAll(textEntries(_cityList));
+void SearchViewModel::setCityList(const QStringList& cities) {
+  _cityModels.setAll(textEntries(cities));
   emit cityListChanged();
 }
 

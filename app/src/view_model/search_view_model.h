@@ -65,10 +65,10 @@ class SearchViewModel : public QObject {
   // The whole lists ("all...Models"); each assignment shows the whole list again.
   const std::vector<AreaModel>& countryList() const { return _countryList; }
   void setCountryList(std::vector<AreaModel> countries);
-  const QStringList& stateList() const { return _stateList; }
-  void setStateList(QStringList states);
-  const QStringList& cityList() const { return _cityList; }
-  void setCityList(QStringList cities);
+  QStringList stateList() const { return _stateModels.allNames(); }
+  void setStateList(const QStringList& states);
+  QStringList cityList() const { return _cityModels.allNames(); }
+  void setCityList(const QStringList& cities);
 
   AreaListModel* countryModels() { return &_countryModels; }
   AreaListModel* stateModels() { return &_stateModels; }
@@ -102,8 +102,6 @@ class SearchViewModel : public QObject {
   QString _city;
   List _shown = List::None;
   std::vector<AreaModel> _countryList;
-  QStringList _stateList;
-  QStringList _cityList;
   AreaListModel _countryModels;
   AreaListModel _stateModels;
   AreaListModel _cityModels;

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QorApp
 
 // The change dialog of one proxy: "Proxy on port" and its ports, then the shared fields. Only
 // its close icon, or a saved change, closes it; a refusal leaves the form as it was.
-Popup {
+ModalDialog {
     id: dialog
     objectName: "changeProxyView"
     required property ChangeProxyViewModel vm
@@ -15,23 +14,14 @@ Popup {
     signal statePicked(string name)
     signal cityPicked(string name)
 
-    anchors.centerIn: T.Overlay.overlay
     width: 480
     height: vm.dialogHeight
     leftPadding: 20
     rightPadding: 20
     topPadding: 20
     bottomPadding: 0
-    modal: true
-    closePolicy: Popup.NoAutoClose
     visible: vm.showDialog
     onClosed: vm.showDialog = false
-
-    background: Rectangle {
-        radius: Theme.radiusPanel
-        color: Theme.surface
-    }
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
 
     Row {
         id: header

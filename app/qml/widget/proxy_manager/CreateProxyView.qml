@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QorApp
 
 // The create dialog: name, product, area, session, server region and the number of ports. Only
 // its close icon, or a created proxy, closes it; a refusal leaves the form as it was.
-Popup {
+ModalDialog {
     id: dialog
     objectName: "createProxyView"
     required property CreateProxyViewModel vm
@@ -15,18 +14,9 @@ Popup {
     signal statePicked(string name)
     signal cityPicked(string name)
 
-    anchors.centerIn: T.Overlay.overlay
     width: 480
     height: vm.dialogHeight
     padding: 20
-    modal: true
-    closePolicy: Popup.NoAutoClose
-
-    background: Rectangle {
-        radius: Theme.radiusPanel
-        color: Theme.surface
-    }
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
 
     Connections {
         target: dialog.vm

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QorApp
 
 // The extract link of one proxy, read-only and selectable, with "Copy Link" and "Open Link".
 // Only its close icon closes it.
-Popup {
+ModalDialog {
     id: dialog
     objectName: "extractResultView"
     required property ProxyListViewModel vm
@@ -13,22 +12,15 @@ Popup {
     readonly property int verticalMargin: vm.extractDialogVerticalMargin
     readonly property int controlHeight: vm.extractDialogControlHeight
 
-    anchors.centerIn: T.Overlay.overlay
     width: vm.extractDialogWidth
     height: vm.extractDialogHeight
     padding: 0
-    modal: true
-    closePolicy: Popup.NoAutoClose
     visible: vm.showExtractResult
     onClosed: vm.showExtractResult = false
     // The start of the link (scheme, address, route) is what a reader checks.
     onOpened: linkField.cursorPosition = 0
 
-    background: Rectangle {
-        radius: Theme.radiusDialog
-        color: Theme.surface
-    }
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    radius: Theme.radiusDialog
 
     Column {
         anchors.fill: parent

@@ -1,28 +1,18 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QorApp
 
 // A modal question with "Cancel" and "Sure". Only the buttons close it; the owner acts in
 // onSure / onCancel. Its buttons are named after the dialog: <objectName>Cancel, <objectName>Sure.
-Popup {
+ModalDialog {
     id: dialog
-    anchors.centerIn: parent
     width: 360
     padding: 20
-    modal: true
-    closePolicy: Popup.NoAutoClose
 
     property string title: qsTr("Tips")
     property string message
     signal sure()
     signal cancel()
-
-    background: Rectangle {
-        radius: Theme.radiusPanel
-        color: Theme.surface
-    }
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
 
     Column {
         width: parent.width
