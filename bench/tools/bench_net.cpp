@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -119,6 +120,44 @@ asio::awaitable<void> SpliceOneWay(tcp::socket& from, tcp::socket& to) {
   to.close(ignored);
 }
 
+// The sockets of a ResettingRelay and the octets still allowed through them.
+struct ResetPair {
+  ResetPair(tcp::socket first, tcp::socket second, std::size_t budget)
+      : a(std::move(first)), b(std::move(second)), left(budget) {}
+
+  tcp::socket a;
+  tcp::socket b;
+  std::size_t left;
+
+  void Reset() {
+    for (tcp::socket* socket : {&a, &b}) {
+      std::error_code ignored;
+      socket->set_option(tcp::socket::linger(true, 0), ignored);
+      socket->close(ignored);
+    }
+  }
+};
+
+asio::awaitable<void> CopyUntilReset(tcp::socket& from, tcp::socket& to, ResetPair& pair) {
+  std::array<char, 2048> buffer;
+  while (from.is_open() && to.is_open()) {
+    const std::size_t most = std::min(buffer.size(), pair.left);
+    auto [readError, n] = co_await from.async_read_some(asio::buffer(buffer.data(), most), kTuple);
+    if (n == 0) break;
+    auto [writeError, written] = co_await asio::async_write(to, asio::buffer(buffer.data(), n), kTuple);
+    if (writeError) break;
+    // Both directions read against the same budget, so a read may take more than is left.
+    if (n >= pair.left) {
+      pair.Reset();
+      co_return;
+    }
+    pair.left -= n;
+  }
+  std::error_code ignored;
+  from.close(ignored);
+  to.close(ignored);
+}
+
 }  // namespace
 
 std::string ProxyAuthorizationLine(const Login& login) {
@@ -168,6 +207,13 @@ asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::aw
   }
 }
 
+void StartAccepting(asio::io_context& io, std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve) {
+  auto acceptor = std::make_shared<tcp::acceptor>(Listen(io, port));
+  asio::co_spawn(io, [acceptor, serve = std::move(serve)]() -> asio::awaitable<void> {
+    co_await AcceptLoop(*acceptor, serve);
+  }, asio::detached);
+}
+
 asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b) {
   using namespace asio::experimental::awaitable_operators;
   co_await (CopyOneWay(a, b) && CopyOneWay(b, a));
@@ -181,7 +227,15 @@ asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b) {
   co_await (SpliceOneWay(a, b) && SpliceOneWay(b, a));
 }
 
-void RaiseOpenFileLimit() {
+asio::awaitable<void> ResettingRelay(tcp::socket a, tcp::socket b, std::size_t budget) {
+  using namespace asio::experimental::awaitable_operators;
+  ResetPair pair(std::move(a), std::move(b), budget);
+  co_await (CopyUntilReset(pair.a, pair.b, pair) && CopyUntilReset(pair.b, pair.a, pair));
+}
+
+void RaiseOpenFileLimit(std::uint64_t wanted) {
+  const rlimit raised{wanted, wanted};
+  if (wanted > 0 && ::setrlimit(RLIMIT_NOFILE, &raised) == 0) return;
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = limit.rlim_max;

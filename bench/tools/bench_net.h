@@ -37,6 +37,8 @@ asio::awaitable<std::optional<tcp::socket>> Dial(const tcp::endpoint& endpoint);
 
 // Accepts forever, starting one detached coroutine per connection.
 asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::awaitable<void>(tcp::socket)> serve);
+// Listens on 127.0.0.1:port and runs AcceptLoop on io for as long as io runs.
+void StartAccepting(asio::io_context& io, std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve);
 
 // Relays both directions until either ends, then closes both.
 // 2048-octet read/write copies: the classic design, as a baseline.
@@ -44,8 +46,12 @@ asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b);
 // splice(2) through a pipe borrowed per burst from a per-thread pool: the floor of what a relay
 // can cost.
 asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b);
+// Copies both ways until `budget` octets have passed in all, then resets both connections (a
+// peer that drops a tunnel mid-stream); a side that ends first closes both as usual.
+asio::awaitable<void> ResettingRelay(tcp::socket a, tcp::socket b, std::size_t budget);
 
-// Raises the soft open-file limit to the hard one.
-void RaiseOpenFileLimit();
+// Raises the soft open-file limit to the hard one, and both to `wanted` where the process may
+// (as root).
+void RaiseOpenFileLimit(std::uint64_t wanted = 0);
 
 }  // namespace qor::bench

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +47,27 @@ ProcessUsage ReadUsage(const std::vector<pid_t>& pids) {
     usage.pssKiB += FieldKiB(dir + "/smaps_rollup", "Pss:");
   }
   return usage;
+}
+
+DescriptorCount CountDescriptors(pid_t pid) {
+  DescriptorCount count;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", ec), end;
+       !ec && entry != end; entry.increment(ec)) {
+    const std::string target = std::filesystem::read_symlink(entry->path(), ec).string();
+    if (ec) {  // closed since the listing
+      ec.clear();
+      continue;
+    }
+    if (target.rfind("socket:", 0) == 0) {
+      ++count.sockets;
+    } else if (target.rfind("pipe:", 0) == 0) {
+      ++count.pipes;
+    } else {
+      ++count.other;
+    }
+  }
+  return count;
 }
 
 }  // namespace qor::bench

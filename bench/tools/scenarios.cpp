@@ -9,6 +9,7 @@
 #include <asio/write.hpp>
 #include <memory>
 
+#include "percentile.h"
 #include "proc_stats.h"
 
 namespace qor::bench {
@@ -22,13 +23,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kGiB = kMiB * 1024.0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[rank];
-}
 
 // Runs io until every task ends, or until a hard stop well past the planned time.
 void RunBounded(asio::io_context& io, std::chrono::milliseconds limit) { io.run_for(limit); }

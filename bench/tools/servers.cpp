@@ -12,6 +12,8 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "bench_net.h"
@@ -58,6 +60,40 @@ asio::awaitable<void> AnswerPlainRequests(tcp::socket client, asio::streambuf& h
   }
 }
 
+constexpr std::string_view kRefused407 =
+    "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"upstream\"\r\n"
+    "Content-Length: 0\r\n\r\n";
+constexpr std::string_view kRefused502 = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+
+// The fault a CONNECT target's address asks for: 127.0.1.<fault>.
+UpstreamFault FaultOf(const asio::ip::address& host) {
+  if (!host.is_v4()) return UpstreamFault::None;
+  const auto octets = host.to_v4().to_bytes();
+  if (octets[0] != 127 || octets[1] != 0 || octets[2] != 1) return UpstreamFault::None;
+  if (octets[3] < 1 || octets[3] > static_cast<std::uint8_t>(UpstreamFault::Stall)) return UpstreamFault::None;
+  return static_cast<UpstreamFault>(octets[3]);
+}
+
+// 1–32 KiB: past any handshake, well inside a stream that is meant to be cut.
+std::size_t ResetBudget() {
+  thread_local std::mt19937 random(std::random_device{}());
+  return std::uniform_int_distribution<std::size_t>(1024, 32 * 1024)(random);
+}
+
+// The answer alone; the connection closes when the caller returns.
+asio::awaitable<void> Refuse(tcp::socket& client, std::string_view answer) {
+  co_await asio::async_write(client, asio::buffer(answer), kTuple);
+}
+
+// Takes and drops what comes until the peer closes: a request that is never answered.
+asio::awaitable<void> ReadUntilEnd(tcp::socket& client) {
+  std::array<char, 2048> sink;
+  for (;;) {
+    auto [ec, n] = co_await client.async_read_some(asio::buffer(sink), kTuple);
+    if (ec) co_return;
+  }
+}
+
 // "CONNECT host:port HTTP/1.1" … empty line; the rest of the head is not looked at. Any other
 // request is answered directly (AnswerPlainRequests).
 asio::awaitable<void> ServeUpstream(tcp::socket client) {
@@ -78,11 +114,20 @@ asio::awaitable<void> ServeUpstream(tcp::socket client) {
     co_return;
   }
   if (!target.address().is_loopback()) co_return;
+  const UpstreamFault fault = FaultOf(target.address());
+  if (fault == UpstreamFault::Refuse407 || fault == UpstreamFault::Refuse502) {
+    co_return co_await Refuse(client, fault == UpstreamFault::Refuse407 ? kRefused407 : kRefused502);
+  }
+  if (fault == UpstreamFault::Stall) co_return co_await ReadUntilEnd(client);
+  if (fault != UpstreamFault::None) target.address(asio::ip::make_address_v4("127.0.0.1"));
   std::optional<tcp::socket> upstream = co_await Dial(target);
   if (!upstream) co_return;
   static constexpr std::string_view kEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
   auto [writeError, written] = co_await asio::async_write(client, asio::buffer(kEstablished), kTuple);
   if (writeError) co_return;
+  if (fault == UpstreamFault::ResetMidStream) {
+    co_return co_await ResettingRelay(std::move(client), std::move(*upstream), ResetBudget());
+  }
   co_await SpliceRelay(std::move(client), std::move(*upstream));
 }
 
@@ -119,8 +164,7 @@ int Serve(std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> 
   std::signal(SIGPIPE, SIG_IGN);
   RaiseOpenFileLimit();
   asio::io_context io(1);
-  tcp::acceptor acceptor = Listen(io, port);
-  asio::co_spawn(io, AcceptLoop(acceptor, std::move(serve)), asio::detached);
+  StartAccepting(io, port, std::move(serve));
   std::cout << "ready " << port << std::endl;
   io.run();
   return 0;
@@ -141,6 +185,10 @@ std::function<asio::awaitable<void>(tcp::socket)> RelayTo(const std::string& ups
 int RunTarget(std::uint16_t port) { return Serve(port, ServeTarget); }
 
 int RunUpstream(std::uint16_t port) { return Serve(port, ServeUpstream); }
+
+asio::ip::address_v4 FaultAddress(UpstreamFault fault) {
+  return asio::ip::address_v4({127, 0, 1, static_cast<unsigned char>(fault)});
+}
 
 int RunCopyRelay(std::uint16_t port, const std::string& upstream) { return Serve(port, RelayTo(upstream, CopyRelay)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in servers at the far end of the measured chain. Each runs until killed.
 
+#include <asio/ip/address_v4.hpp>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,18 @@ int RunTarget(std::uint16_t port);
 // Only loopback targets are dialled. Plain-HTTP requests (no body) are answered directly with
 // 100 octets, on a kept-alive connection.
 int RunUpstream(std::uint16_t port);
+
+// What the upstream does instead of a plain tunnel when CONNECT asks for a target on a fault
+// address (127.0.1.<fault>): the target's port is then dialled on 127.0.0.1. So a client picks
+// the fault of each tunnel, and its expected outcome is known.
+enum class UpstreamFault : std::uint8_t {
+  None = 0,
+  Refuse407 = 1,       // "407 Proxy Authentication Required", no body, then close
+  Refuse502 = 2,       // "502 Bad Gateway", no body, then close
+  ResetMidStream = 3,  // relays, then resets both sides after 1–32 KiB have passed either way
+  Stall = 4,           // reads the request and never answers, until the other side closes
+};
+asio::ip::address_v4 FaultAddress(UpstreamFault fault);
 
 // First hops used as baselines: a plain TCP relay to `upstream` ("host:port"), 2048-octet
 // read/write copies or splice.

@@ -5,6 +5,7 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,16 @@ struct TunnelPlan {
   ClientKind kind = ClientKind::Connect;
   std::string user = "bench";
   std::string password = "bench";
+  // Above zero: a slow client, which sends its head one octet at a time, this far apart.
+  std::chrono::milliseconds headOctetGap{0};
+};
+
+// How the proxy answered a request for a tunnel.
+struct HandshakeResult {
+  bool open = false;
+  int httpStatus = 0;   // HTTP CONNECT: the answer's status, 0 when none came
+  int socksReply = -1;  // SOCKS5: the reply code to CONNECT, -1 when none came
+  std::string early;    // tunnel octets that arrived with the answer
 };
 
 // The i-th client source address: 127.0.0.2 … 127.0.0.251 in turn, so that TIME_WAIT sockets
@@ -31,6 +42,9 @@ asio::awaitable<std::optional<asio::ip::tcp::socket>> ConnectToProxy(const Tunne
 // login for ConnectWithAuth), and its whole answer, which must be 200 with a Content-Length body.
 // `pending` keeps octets read past the answer. False on any failure.
 asio::awaitable<bool> PlainRequest(asio::ip::tcp::socket& socket, const TunnelPlan& plan, std::string& pending);
+
+// Asks the proxy for the plan's target over a connected socket, by HTTP CONNECT or SOCKS5.
+asio::awaitable<HandshakeResult> Handshake(asio::ip::tcp::socket& socket, const TunnelPlan& plan);
 
 // An open tunnel that has carried the request (first octet `mode`) and its answer; none on any
 // failure.
