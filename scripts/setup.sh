@@ -15,6 +15,7 @@ packages=(
   iso-codes fonts-noto-cjk fonts-dejavu-core
   xvfb xauth curl python3
   chromium python3-requests iproute2
+  librsvg2-bin desktop-file-utils x11-utils dpkg-dev
 )
 
 missing=()
