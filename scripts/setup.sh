@@ -15,6 +15,8 @@ packages=(
   iso-codes fonts-noto-cjk fonts-dejavu-core
   xvfb xauth curl python3
   chromium python3-requests iproute2
+  # interpreters and libraries that the tutorial's code samples are run with in the tests
+  python3-six libwww-perl liblwp-protocol-https-perl php-cli php-curl ruby
 )
 
 missing=()
