@@ -15,7 +15,10 @@ packages=(
   iso-codes fonts-noto-cjk fonts-dejavu-core
   xvfb xauth curl python3
   chromium python3-requests iproute2
+  # rendering the icons, checking the menu entry and the package, finding the window in tests
   librsvg2-bin desktop-file-utils x11-utils dpkg-dev
+  # interpreters and libraries that the tutorial's code samples are run with in the tests
+  python3-six libwww-perl liblwp-protocol-https-perl php-cli php-curl ruby
 )
 
 missing=()
