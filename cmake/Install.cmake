@@ -33,7 +33,8 @@ foreach(size IN LISTS QOR_ICON_SIZES)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(qor_icons ALL DEPENDS ${icon_files})
-install(FILES ${QOR_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${QOR_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME qormanager.svg)
 
 # The menu entry names the program by its installed path, so it is written at install time,
 # when the prefix is known (cmake --install --prefix, or /usr inside the package).

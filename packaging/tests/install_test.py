@@ -146,8 +146,10 @@ def check_installed_programs_run(prefix, work, entry):
         check(result.returncode == 0, "the installed programs ran with the trees hidden")
         check(any(l.startswith("core: ") and '"code":1' in l for l in lines),
               "the installed qor-core answers on its control API")
-        check(any("libqorapp.so => " + prefix + "/lib/qormanager/" in l for l in lines),
-              "the App library is loaded from the prefix")
+        loaded = [os.path.realpath(l.split("=>")[1].split("(")[0].strip())
+                  for l in lines if "libqorapp.so =>" in l]
+        check(loaded == [f"{prefix}/lib/qormanager/libqorapp.so"],
+              "the App library is loaded from the prefix: " + " ".join(loaded))
         wm_class = entry.get("StartupWMClass", "?")
         check(any(l.startswith("window: ") and f'("{wm_class}" "{wm_class}")'.lower()
                   in l.lower() for l in lines),
