@@ -26,7 +26,13 @@ Rectangle {
             textFormat: TextEdit.PlainText
             font.family: "monospace"
             font.pixelSize: Theme.fontNormal
+            // A tab (the Go sample's indent) is four characters wide, as editors show it.
+            tabStopDistance: 4 * sampleMetrics.averageCharacterWidth
             color: Theme.textPrimary
+            FontMetrics {
+                id: sampleMetrics
+                font: sample.font
+            }
             // Set, not bound: the spacing is a format of the text, given after each new text.
             readonly property string sampleText: box.vm.codeText
             onSampleTextChanged: show()
