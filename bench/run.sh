@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${QOR_BENCH_BUILD:-build-bench}"
+bash third_party/cpp-httplib/fetch.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_UI=OFF -DQOR_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "${QOR_JOBS:-2}" --target bench
 exec python3 bench/run_matrix.py --build "$build" "$@"

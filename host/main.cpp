@@ -1,5 +1,6 @@
 // QorManager: one process that hosts the App's window and the proxy core.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QorManager"));
   QApplication::setApplicationVersion(QStringLiteral(QOR_APP_VERSION));
+  // Ties the window to the installed menu entry (qormanager.desktop) on Wayland and in docks.
+  QGuiApplication::setDesktopFileName(QStringLiteral("qormanager"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/appIcon.svg")));
   // Closing the window leaves the tray icon, the proxy ports and the control API running.
   application.setQuitOnLastWindowClosed(false);
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
-  libasio-dev libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev libssl-dev openssl
+  libasio-dev libbrotli-dev nlohmann-json3-dev zlib1g-dev libssl-dev openssl patch xz-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-tools-dev libqt6svg6
@@ -15,6 +15,10 @@ packages=(
   iso-codes fonts-noto-cjk fonts-dejavu-core
   xvfb xauth curl python3
   chromium python3-requests iproute2
+  # rendering the icons, checking the menu entry and the package, finding the window in tests
+  librsvg2-bin desktop-file-utils x11-utils dpkg-dev
+  # interpreters and libraries that the tutorial's code samples are run with in the tests
+  python3-six libwww-perl liblwp-protocol-https-perl php-cli php-curl ruby
 )
 
 missing=()
@@ -43,3 +47,7 @@ cd "$(dirname "$0")/.."
 if [ ! -d node_modules/flag-icons ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --ignore-scripts
 fi
+
+# cpp-httplib's source as Debian 12 ships it, checked and patched, for the build to compile with
+# the project's request-line bound (third_party/cpp-httplib).
+bash third_party/cpp-httplib/fetch.sh

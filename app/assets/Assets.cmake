@@ -1,8 +1,9 @@
-# Image assets of the App, embedded in its Qt resource under qrc:/images/:
+# Assets of the App, embedded in its Qt resource:
 #   - country flags from npm flag-icons (images/country/<iso code>.svg);
 #   - glyphs from npm lucide-static, recoloured for where they sit (images/<name>.svg);
-#   - our own drawings in app/assets/images/ (images/<name>.svg).
-# Asset names follow the views (close, windowMinimize, ...); the files are SVG.
+#   - our own drawings in app/assets/images/ (images/<name>.svg);
+#   - the tutorial page's code samples in app/assets/code_samples/ (code_samples/<file>).
+# Image names follow the views (close, windowMinimize, ...); the images are SVG.
 
 set(QOR_NODE_MODULES ${CMAKE_SOURCE_DIR}/node_modules)
 
@@ -41,6 +42,11 @@ set(QOR_GLYPHS
   "language_hov=circle=#0D80FF"
   "language_nor=circle=#C8C8C8")
 
+# The code samples, one per language tab in tab order: Shell, Node.js, Java, C#, VB, PHP, Python,
+# Ruby, Perl, Go (utils/code_samples.cpp names the same files).
+set(QOR_CODE_SAMPLES
+  sample.sh sample.js Main.java Program.cs Program.vb sample.php sample.py sample.rb sample.pl main.go)
+
 # Writes the recoloured glyphs into the build tree; returns their paths in out_var.
 function(qor_generate_glyphs out_var)
   set(generated)
@@ -66,7 +72,7 @@ function(qor_generate_glyphs out_var)
   set(${out_var} ${generated} PARENT_SCOPE)
 endfunction()
 
-# Adds every asset to target's resource as images/...
+# Adds every asset to target's resource as images/... and code_samples/...
 function(qor_add_app_assets target)
   qor_generate_glyphs(glyphs)
   file(GLOB drawn CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/images/*.svg)
@@ -87,4 +93,9 @@ function(qor_add_app_assets target)
     list(APPEND files ${file})
   endforeach()
   qt_add_resources(${target} qorapp_images PREFIX / FILES ${files})
+
+  list(TRANSFORM QOR_CODE_SAMPLES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/assets/code_samples/
+    OUTPUT_VARIABLE samples)
+  qt_add_resources(${target} qorapp_code_samples PREFIX /code_samples
+    BASE ${CMAKE_CURRENT_SOURCE_DIR}/assets/code_samples FILES ${samples})
 endfunction()

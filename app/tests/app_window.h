@@ -34,6 +34,15 @@ inline QQuickItem* findItemBelow(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+// The first item at or below `item` whose `text` is `text`.
+inline QQuickItem* findItemWithText(QQuickItem* item, const QString& text) {
+  if (item->property("text").toString() == text) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItemWithText(child, text)) return found;
+  }
+  return nullptr;
+}
+
 inline QQuickItem* findItem(qor::app::App&, const QString& name) {
   QQuickWindow* window = appWindow();
   return window ? findItemBelow(window->contentItem(), name) : nullptr;

@@ -1,38 +1,22 @@
-// The proxy manager screen in the real window (offscreen) with everything behind it real: the
-// proxy core linked into this process, provider-sim as the account service, web API and upstream.
-// Proxies are added through the control API as a script would; the test then works the table with
-// the pointer and checks what the core holds and what the upstream sees. Screenshots of each state
-// in English and Chinese go to <build>/screenshots for review.
+// The proxy manager screen in the real window (offscreen) with the real core and provider-sim
+// behind it (linked_screen_fixture.h). Proxies are added through the control API as a script
+// would; the test then works the table with the pointer and checks what the core holds and what
+// the upstream sees. Screenshots of each state in English and Chinese go to <build>/screenshots
+// for review.
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QWindow>
-#include <QUrlQuery>
-#include <QtTest>
 
-#include "app_window.h"
-#include "common/home_page_controller.h"
-#include "common/initial_binding.h"
 #include "common/loading_overlay.h"
-#include "common/macro.h"
-#include "http/request_repository.h"
-#include "loopback_port.h"
-#include "main.h"
-#include "linked_core_setup.h"
-#include "provider_sim_process.h"
+#include "linked_screen_fixture.h"
 #include "s5_proxy_plugin.h"
-#include "screenshot.h"
-#include "view_model/general_settings_view_model.h"
-#include "view_model/proxy_list_view_model.h"
 
 using namespace qor::app;
+using qor::test::controller;
 using qor::test::findItem;
+using qor::test::listViewModel;
 
 namespace {
 
@@ -45,69 +29,10 @@ class LinkCatcher : public QObject {
   void open(const QUrl& url) { opened.append(url); }
 };
 
-HomePageController& controller() { return InitialBinding::homePageController(); }
-ProxyListViewModel& listViewModel() { return *controller().proxyListViewModel(); }
-
 }  // namespace
 
-class TestProxyManagerScreen : public QObject {
+class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
   Q_OBJECT
-
-  qor::test::ProviderSimProcess _sim;
-  QTemporaryDir _dataDir;
-  std::unique_ptr<App> _app;
-  QNetworkAccessManager _network;
-
-  // One control-API call as a script makes it; the envelope's `data`, or nothing on failure.
-  std::optional<Json> api(const QString& path, const QList<QPair<QString, QString>>& query = {}) {
-    QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(apiPort()).arg(path));
-    QUrlQuery parameters;
-    for (const auto& [key, value] : query) {
-      parameters.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    }
-    parameters.addQueryItem(QStringLiteral("token"),
-                            InitialBinding::requestRepository().apiSecret());
-    url.setQuery(parameters);
-    std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(url)));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return std::nullopt;
-    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
-    if (!answer.is_object() || answer.value("code", 0) != 1) return std::nullopt;
-    return answer["data"];
-  }
-
-  int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
-               int multiply, int sessionTime = 10) {
-    const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
-                         {"country", country.toStdString()}, {"state", ""},
-                         {"city", ""},                       {"asn", ""},
-                         {"session_time", sessionTime},               {"ip_type", ipType},
-                         {"port", 0},                        {"multiply", multiply},
-                         {"proxy_url", _sim.upstream().toStdString()}};
-    const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
-    return added && added->is_object() ? added->value("index", -1) : -1;
-  }
-
-  QList<int> coreIndexes() {
-    QList<int> indexes;
-    for (const Json& proxy : proxies()) indexes.append(proxy.value("index", -1));
-    return indexes;
-  }
-
-  // The core's list, as /getProxyDetailList gives it.
-  Json proxies() {
-    const auto list = api("/getProxyDetailList");
-    if (!list || !list->is_object()) return Json::array();
-    const Json found = (*list)["contact"]["proxies"];
-    return found.is_array() ? found : Json::array();
-  }
-
-  void clearProxies() {
-    QList<int> all = coreIndexes();
-    if (all.isEmpty()) return;
-    QStringList texts;
-    for (int index : all) texts.append(QString::number(index));
-    QVERIFY(api("/deleteProxy", {{"index", "[" + texts.join(", ") + "]"}}));
-  }
 
   // The window's table after a refresh that shows what the core holds now.
   void refreshTable() {
@@ -133,21 +58,10 @@ class TestProxyManagerScreen : public QObject {
     QQuickItem* found = cell(position, name);
     return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
   }
-  void click(QQuickItem* item) {
-    QVERIFY(item);
-    QVERIFY(item->isVisible());
-    qor::test::click(*item);
-  }
   QObject* popup(const QString& name) { return qor::test::findObject(*_app, name); }
   bool popupOpen(const QString& name) {
     QObject* found = popup(name);
     return found && found->property("opened").toBool();
-  }
-
-  void shoot(const QString& name) {
-    QVERIFY(qor::test::waitForNoToast());
-    const QString failure = qor::test::saveScreenshot(name);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
   // What the upstream says of the session that a request through `port` got.
@@ -166,11 +80,6 @@ class TestProxyManagerScreen : public QObject {
     return Json::parse(reply->readAll().toStdString(), nullptr, false);
   }
 
-  void switchLanguage(const LanguageModel& language) {
-    controller().generalSettingsViewModel()->selectLanguage(language);
-    QTest::qWait(50);
-  }
-
   // Rotating without a country, sticky in the US over ten ports, an ISP proxy in Germany.
   void addMixedProxies() {
     clearProxies();
@@ -180,16 +89,6 @@ class TestProxyManagerScreen : public QObject {
     refreshTable();
   }
 
-  void type(const QString& field, const QString& text) { type(findItem(*_app, field), text); }
-  void type(QQuickItem* input, const QString& text) {
-    QVERIFY(input);
-    click(input);
-    QTRY_VERIFY(input->hasActiveFocus());
-    QTest::keyClick(qor::test::appWindow(), Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text) {
-      QTest::keyClick(qor::test::appWindow(), character.toLatin1());
-    }
-  }
   QQuickItem* below(const QString& owner, const QString& name) {
     QQuickItem* found = findItem(*_app, owner);
     return found ? qor::test::findItemBelow(found, name) : nullptr;
@@ -198,22 +97,10 @@ class TestProxyManagerScreen : public QObject {
  private slots:
   void initTestCase() {
     if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
-    qor::test::DemoAccount account;
-    const QString failure = qor::test::setUpLinkedCore(_sim, _dataDir, account);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-
-    _app = App::launch(
-        {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }, {}});
-    QVERIFY(_app);
-    QTRY_VERIFY_WITH_TIMEOUT(qor::test::appWindow() && qor::test::appWindow()->isExposed(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller().loginViewModel()->isLogin(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!listViewModel().timerRunning(), 10000);
+    launchApp();
   }
 
-  void cleanupTestCase() {
-    _app.reset();
-  }
+  void cleanupTestCase() { _app.reset(); }
 
   void init() { switchLanguage({QStringLiteral("English"), QStringLiteral("en"), QString()}); }
 

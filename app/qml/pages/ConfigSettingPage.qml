@@ -1,13 +1,16 @@
 import QtQuick
 import QorApp
 
-// The manual configuration page: a Back link over a bordered panel. The owner hides the page on
-// backRequested.
+// The manual configuration page: a Back link over a bordered panel with the configuration editor
+// and the control API reference. The owner hides the page on backRequested.
 Rectangle {
     id: page
+    objectName: "configSettingPage"
+    required property TutorialViewModel vm
     color: Theme.surface
 
     signal backRequested()
+    signal saveRequested()
 
     // Taps must not reach the screen below.
     MouseArea {
@@ -16,6 +19,7 @@ Rectangle {
 
     BackLink {
         id: back
+        objectName: "configSettingBack"
         x: 20
         y: 10
         onClicked: page.backRequested()
@@ -27,17 +31,34 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 20
         radius: Theme.radiusPanel
         border.color: Theme.panelBorder
         border.width: 1
 
-        Text {
-            x: 20
-            y: 14
-            text: qsTr("Manual configuration")
-            font.bold: true
-            font.pixelSize: Theme.fontTitle
+        Column {
+            id: column
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 14
+
+            Text {
+                id: title
+                text: qsTr("Manual configuration")
+                font.bold: true
+                font.pixelSize: Theme.fontTitle
+                color: Theme.textPrimary
+            }
+
+            TutorialManualWidget {
+                width: parent.width
+                height: column.height - title.height
+                vm: page.vm
+                onSaveRequested: page.saveRequested()
+            }
         }
     }
 }

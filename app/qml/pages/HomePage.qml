@@ -46,19 +46,26 @@ Rectangle {
                 }
                 onEditRequested: (row) => HomePageController.editProxyAt(row)
                 onTutorialRequested: HomePageController.showTutorialPage = true
-                onConfigSettingRequested: HomePageController.showConfigSetting = true
+                onConfigSettingRequested: {
+                    HomePageController.tutorialViewModel.tutorialGetProxyList()
+                    HomePageController.showConfigSetting = true
+                }
             }
 
             TutorialPage {
                 anchors.fill: parent
                 visible: HomePageController.showTutorialPage
+                vm: HomePageController.tutorialViewModel
+                hover: HomePageController.hoverManager
                 onBack: HomePageController.showTutorialPage = false
             }
 
             ConfigSettingPage {
                 anchors.fill: parent
                 visible: HomePageController.showConfigSetting
+                vm: HomePageController.tutorialViewModel
                 onBackRequested: HomePageController.showConfigSetting = false
+                onSaveRequested: vm.manualChange(HomePageController)
             }
         }
     }

@@ -1,10 +1,13 @@
 import QtQuick
 import QorApp
 
-// The tutorial page: it covers the proxy screen until its Back link is tapped.
+// The tutorial page: code samples in ten languages for using the local ports from one's own
+// programs. It covers the proxy screen until its Back link is tapped.
 Rectangle {
     id: page
     objectName: "tutorialPage"
+    required property TutorialViewModel vm
+    required property HoverManager hover
     color: Theme.surface
     signal back()
 
@@ -27,18 +30,42 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 20
         radius: Theme.radiusPanel
         border.color: Theme.border
         border.width: 1
 
-        Text {
-            x: 20
-            y: 14
-            text: qsTr("Integrate Proxy Manager with your code")
-            font.bold: true
-            font.pixelSize: Theme.fontTitle
-            color: Theme.textPrimary
+        Column {
+            id: column
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 14
+
+            Text {
+                id: title
+                text: qsTr("Integrate Proxy Manager with your code")
+                font.bold: true
+                font.pixelSize: Theme.fontTitle
+                color: Theme.textPrimary
+            }
+
+            PillTabs {
+                id: codeTabs
+                objectNamePrefix: "codeTab"
+                labels: page.vm.codeTypes
+                currentIndex: page.vm.codeTypeIndex
+                onSelected: (index) => page.vm.selectCodeType(index)
+            }
+
+            TutorialCodeExampleWidget {
+                width: parent.width
+                height: column.height - title.height - codeTabs.height - 20
+                vm: page.vm
+                hover: page.hover
+            }
         }
     }
 }

@@ -52,6 +52,10 @@ void HomePageController::onInit() {
   emit deviceIPChanged();
   if (!setMacroLocalIP(ip)) qWarning("HomePageController: the local address was already set");
   request->initConfig(macroLocalIP(), apiPort(), _apiSecretSource());
+  // The reference's URLs name loopback: there the API serves a browser or a script on this
+  // machine without the install's secret, so a URL opened from the page works as shown.
+  _tutorialViewModel.initParamGuideModels(QStringLiteral("http://127.0.0.1:") +
+                                          QString::number(apiPort()));
 }
 
 void HomePageController::checkLoginState() {

@@ -19,6 +19,7 @@
 #include "view_model/pop_menu_view_model.h"
 #include "view_model/proxy_list_view_model.h"
 #include "view_model/search_view_model.h"
+#include "view_model/tutorial_view_model.h"
 #include "view_model/update_view_model.h"
 
 class QQmlEngine;
@@ -47,6 +48,7 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
   Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
   Q_PROPERTY(UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
+  Q_PROPERTY(TutorialViewModel* tutorialViewModel READ tutorialViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;
@@ -102,6 +104,7 @@ class HomePageController : public BaseGetController {
   PopMenuViewModel* popMenuViewModel() { return &_popMenuViewModel; }
   SearchViewModel* searchViewModel() { return &_searchViewModel; }
   UpdateViewModel* updateViewModel() { return &_updateViewModel; }
+  TutorialViewModel* tutorialViewModel() { return &_tutorialViewModel; }
 
  signals:
   void showTutorialPageChanged();
@@ -128,6 +131,7 @@ class HomePageController : public BaseGetController {
   PopMenuViewModel _popMenuViewModel;
   SearchViewModel _searchViewModel;
   UpdateViewModel _updateViewModel;
+  TutorialViewModel _tutorialViewModel;
   DeviceIPSource _deviceIPSource;
   ApiSecretSource _apiSecretSource;
 };

@@ -22,6 +22,7 @@ class Theme : public QObject {
   Q_PROPERTY(QColor accent READ accent CONSTANT)
   Q_PROPERTY(QColor accentPale READ accentPale CONSTANT)
   Q_PROPERTY(QColor danger READ danger CONSTANT)
+  Q_PROPERTY(QColor positive READ positive CONSTANT)
   Q_PROPERTY(QColor slate READ slate CONSTANT)
   Q_PROPERTY(QColor surface READ surface CONSTANT)
   Q_PROPERTY(QColor surfaceMuted READ surfaceMuted CONSTANT)
@@ -63,6 +64,7 @@ class Theme : public QObject {
   static QColor accent() { return QColor(0x41, 0x64, 0xF6); }
   static QColor accentPale() { return QColor(0xE6, 0xEC, 0xFE); }
   static QColor danger() { return QColor(0xF5, 0x3F, 0x3F); }
+  static QColor positive() { return QColor(0x1F, 0xA9, 0x5B); }
   static QColor slate() { return QColor(0x43, 0x55, 0x6B); }
   static QColor surface() { return Qt::white; }
   static QColor surfaceMuted() { return QColor(0xF5, 0xF7, 0xFB); }

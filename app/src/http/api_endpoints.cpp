@@ -13,9 +13,9 @@ QString setting(const char* variable, const char* fallback) {
 }  // namespace
 
 QString accountServiceBaseUrl() {
-  return setting("QOR_ACCOUNT_API_URL", "http://127.0.0.1:18080");
+  return setting("QOR_ACCOUNT_API_URL", QOR_ACCOUNT_API_URL_DEFAULT);
 }
 
-QString webApiBaseUrl() { return setting("QOR_WEB_API_URL", "http://127.0.0.1:18081"); }
+QString webApiBaseUrl() { return setting("QOR_WEB_API_URL", QOR_WEB_API_URL_DEFAULT); }
 
 }  // namespace qor::app

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 85> kChineseTable = {{
+const std::array<TranslationEntry, 88> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -91,6 +91,10 @@ const std::array<TranslationEntry, 85> kChineseTable = {{
     {"How to use Proxy Manager", "如何使用代理管理器"},
     {"Edit Configuration", "編輯配置"},
     {"No proxy ports yet. Click \"Add new port\" to create one.", "還沒有代理端口。點擊「添加新端口」創建一個。"},
+    {"The configuration is not valid JSON: line %1, column %2", "配置不是有效的JSON：第%1行，第%2列"},
+    {"The configuration must be an object whose \"proxies\" is a list of objects",
+     "配置須為一個對象，其\"proxies\"為對象列表"},
+    {"No loaded proxy has the index %1: reload the configuration", "載入的配置中沒有索引為%1的代理：請重新載入配置"},
 }};
 
 }  // namespace qor::app

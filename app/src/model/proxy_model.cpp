@@ -33,6 +33,24 @@ std::optional<ProxyModel> ProxyModel::fromJson(const Json& json) {
   return model;
 }
 
+const Json* ProxyModel::rawListIn(const Json& payload) {
+  if (!payload.is_object()) return nullptr;
+  const auto contact = payload.find("contact");
+  if (contact == payload.end() || !contact->is_object()) return nullptr;
+  const auto list = contact->find("proxies");
+  return list != contact->end() && list->is_array() ? &*list : nullptr;
+}
+
+std::vector<ProxyModel> ProxyModel::listFromPayload(const Json& payload) {
+  std::vector<ProxyModel> proxies;
+  const Json* list = rawListIn(payload);
+  if (!list) return proxies;
+  for (const Json& entry : *list) {
+    if (auto proxy = fromJson(entry)) proxies.push_back(std::move(*proxy));
+  }
+  return proxies;
+}
+
 Json ProxyModel::toJson() const { return writeFields(*this, fields()); }
 
 }  // namespace qor::app

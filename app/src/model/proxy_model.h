@@ -3,6 +3,7 @@
 // never read, false on every record read, written last.
 
 #include <optional>
+#include <vector>
 
 #include "model/json_fields.h"
 
@@ -26,6 +27,11 @@ struct ProxyModel {
   bool isSelected = false;
 
   static std::optional<ProxyModel> fromJson(const Json& json);
+  // The proxies of a /getProxyDetailList payload (`contact.proxies`); entries that do not read
+  // are left out, and a payload without the list gives none.
+  static std::vector<ProxyModel> listFromPayload(const Json& payload);
+  // The payload's `contact.proxies` list as sent; null when it has none.
+  static const Json* rawListIn(const Json& payload);
   Json toJson() const;
 
   friend bool operator==(const ProxyModel&, const ProxyModel&) = default;

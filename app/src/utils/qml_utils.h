@@ -2,6 +2,7 @@
 // The small text, asset, clipboard and browser helpers the views call.
 
 #include <QObject>
+#include <QQuickTextDocument>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,6 +12,7 @@
 #include "utils/browser.h"
 #include "utils/clipboard.h"
 #include "utils/image_with_name.h"
+#include "utils/line_height.h"
 
 namespace qor::app {
 
@@ -31,6 +33,9 @@ class QmlUtils : public QObject {
     qor::app::copyText(text, InitialBinding::loadingOverlay());
   }
   Q_INVOKABLE static bool jumpBrowser(const QString& url) { return qor::app::jumpBrowser(url); }
+  Q_INVOKABLE static void applyLineHeight(QQuickTextDocument* document, double factor) {
+    qor::app::applyLineHeight(document, factor);
+  }
 };
 
 }  // namespace qor::app

@@ -11,19 +11,6 @@
 namespace qor::app {
 namespace {
 
-std::vector<ProxyModel> proxiesOf(const Json& payload) {
-  std::vector<ProxyModel> proxies;
-  if (!payload.is_object()) return proxies;
-  const auto contact = payload.find("contact");
-  if (contact == payload.end() || !contact->is_object()) return proxies;
-  const auto list = contact->find("proxies");
-  if (list == contact->end() || !list->is_array()) return proxies;
-  for (const Json& entry : *list) {
-    if (auto proxy = ProxyModel::fromJson(entry)) proxies.push_back(std::move(*proxy));
-  }
-  return proxies;
-}
-
 // The record without what the core assigns to a new proxy (index, ports) and the list's tick.
 Json duplicateConfig(const ProxyModel& proxy) {
   Json config = proxy.toJson();
@@ -72,7 +59,7 @@ void ProxyListViewModel::getProxyDetailList(bool isLoading) {
 // selection: batch delete then deletes exactly the rows shown ticked.
 void ProxyListViewModel::onList(const Json& payload) {
   _cancelTimer();
-  std::vector<ProxyModel> proxies = proxiesOf(payload);
+  std::vector<ProxyModel> proxies = ProxyModel::listFromPayload(payload);
   std::vector<ProxyModel> selected;
   for (const ProxyModel& ticked : _selectedProxyList) {
     const auto found = std::find_if(proxies.begin(), proxies.end(),

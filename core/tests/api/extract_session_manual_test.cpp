@@ -126,6 +126,36 @@ TEST_F(ManualChangeTest, ABusyPortIsLeftOutNotMoved) {
   EXPECT_TRUE(Accepts(base_ + 32));
 }
 
+// The App's editor sends the whole list, every record in full, in the query string: 1000 proxies
+// are about half a megabyte of request line.
+TEST_F(ManualChangeTest, AThousandProxiesFitInOneRequest) {
+  constexpr std::int64_t kCount = 1000;
+  const std::int64_t first = FreePortRun(kCount);
+  std::vector<json> proxies;
+  for (std::int64_t i = 0; i < kCount; ++i) {
+    const std::int64_t port = first + i;
+    proxies.push_back({{"index", i + 1}, {"name", "office proxy " + std::to_string(i + 1)}, {"zone", "resi"},
+                       {"country", "us"}, {"state", "california"}, {"city", "losangeles"}, {"asn", ""},
+                       {"session", 0}, {"session_time", 10}, {"ip_type", 2}, {"port", port}, {"multiply", 1},
+                       {"username", ""}, {"password", ""}, {"proxy_url", "127.0.0.1:14950"},
+                       {"proxy_server_region", "America"}, {"open_ports", {std::to_string(port)}}});
+  }
+  const std::string query = ConfigQuery(ProxyList(proxies));
+  ASSERT_GT(query.size(), 400'000u);
+
+  EXPECT_EQ(core_.Envelope("/manualChange?" + query), json({{"code", 1}, {"data", "success!"}, {"msg", "ok"}}));
+  const json stored = StoredProxies(core_);
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kCount));
+  for (std::int64_t i = 0; i < kCount; ++i) {
+    ASSERT_EQ(stored[i]["index"], i + 1);
+    ASSERT_EQ(stored[i]["port"], first + i);
+  }
+  EXPECT_TRUE(Accepts(first));
+  EXPECT_TRUE(Accepts(first + kCount - 1));
+  EXPECT_FALSE(Accepts(base_));
+  ExpectFileMatchesDetailList(core_);
+}
+
 TEST_F(ManualChangeTest, RefusalsChangeNothing) {
   const json before = StoredProxies(core_);
   const std::string file_before = core_.ConfigFileText();

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio/ip/tcp.hpp>
+#include <asio/read_until.hpp>
+#include <asio/write.hpp>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "api/envelope.h"
@@ -208,6 +212,67 @@ TEST_F(HttpServerTest, QueryParametersAreDecodedByTheUsualRules) {
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.Json()["data"].dump(), nlohmann::json::parse(c.seen).dump());
   }
+}
+
+// The request line's bound (the build's QOR_HTTP_REQUEST_LINE_MAX) counts the whole line:
+// "GET ", the target, " HTTP/1.1" and CRLF.
+constexpr std::size_t kLineMax = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
+static_assert(kLineMax >= 1024 * 1024, "/manualChange needs request lines of 1 MiB and more");
+constexpr std::size_t kLineOverhead = std::string_view("GET  HTTP/1.1\r\n").size();
+
+TEST_F(HttpServerTest, ARequestLineUpToTheBoundIsServedAndALongerOneIs414) {
+  const std::string path = "/echo?a=";
+  const std::string longest(kLineMax - kLineOverhead - path.size(), 'x');
+  const Answer served = Get(path + longest);
+  ASSERT_EQ(served.status, 200);
+  EXPECT_TRUE(served.body == R"({"code":1,"data":{"a":")" + longest + R"(","b":null,"c":null},"msg":"ok"})");
+
+  const Answer refused = Get(path + longest + "x");
+  EXPECT_EQ(refused.status, 414);
+  EXPECT_EQ(refused.body.find("xxx"), std::string::npos);
+  EXPECT_EQ(Get("/ok").status, 200);
+}
+
+// The peak of this process's resident memory (VmHWM), in KiB.
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Lowers that peak to the present; false where the kernel does not allow it.
+bool ResetPeakMemory() {
+  std::ofstream clear_refs("/proc/self/clear_refs");
+  clear_refs << "5";
+  clear_refs.close();
+  return !clear_refs.fail();
+}
+
+// A line many times the bound is read to its end and refused, and the server holds no more of it
+// than the bound (before, it held the whole line, however long, before comparing).
+TEST_F(HttpServerTest, AHugeRequestLineIsRefusedWithoutBeingHeld) {
+  constexpr std::size_t kLength = 8 * kLineMax;
+  const bool measured = ResetPeakMemory();
+  const long before = PeakMemoryKiB();
+
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)});
+  asio::write(socket, asio::buffer(std::string("GET /ok?a=")));
+  const std::string piece(64 * 1024, 'x');  // sent piece by piece: this side holds no more
+  for (std::size_t sent = 0; sent < kLength; sent += piece.size()) asio::write(socket, asio::buffer(piece));
+  asio::write(socket, asio::buffer(std::string(" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
+  std::string answer;
+  asio::read_until(socket, asio::dynamic_buffer(answer), "\r\n");
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 414 URI Too Long");
+  const long growth_kib = PeakMemoryKiB() - before;
+
+  EXPECT_EQ(Get("/ok").status, 200);
+  if (!measured) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  // The bound (twice over, as a growing buffer) and some slack; a held line would be 8 times it.
+  EXPECT_LT(growth_kib * 1024, static_cast<long>(4 * kLineMax)) << "grew by " << growth_kib << " KiB";
 }
 
 TEST(HttpServerStartTest, ABusyPortEndsTheProcessWithStatus1) {

@@ -1,0 +1,92 @@
+import QtQuick
+import QorApp
+
+// The request parameters of the selected API: a grey header, then one white row per parameter.
+Column {
+    id: table
+    required property ParamGuideListModel rows
+    readonly property real unit: width / 5
+
+    component Cell: Text {
+        leftPadding: 16
+        height: 36
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        font.pixelSize: Theme.fontNormal
+    }
+
+    Rectangle {
+        width: table.width
+        height: 36
+        radius: Theme.radiusPanel
+        color: Theme.surfaceMuted
+        border.width: 1
+        border.color: Theme.border
+
+        // Square lower corners: only the upper ones are rounded.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Theme.radiusPanel
+            color: Theme.surfaceMuted
+            border.width: 1
+            border.color: Theme.border
+            Rectangle {
+                x: 1
+                width: parent.width - 2
+                height: parent.height - 1
+                color: Theme.surfaceMuted
+            }
+        }
+
+        Row {
+            Cell { width: table.unit; text: qsTr("Parameters name"); color: Theme.textMuted }
+            Cell { width: table.unit; text: qsTr("Type"); color: Theme.textMuted }
+            Cell { width: table.unit; text: qsTr("Required"); color: Theme.textMuted }
+            Cell { width: table.unit * 2; text: qsTr("Explanation"); color: Theme.textMuted }
+        }
+    }
+
+    Repeater {
+        model: table.rows
+        delegate: Rectangle {
+            required property string name
+            required property string type
+            required property string explanation
+            required property int index
+            objectName: "paramRow" + index
+            width: table.width
+            height: Math.max(36, explanationText.height + 16)
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                Cell { width: table.unit; text: name; color: Theme.textPrimary }
+                Cell { width: table.unit; text: type; color: Theme.textPrimary }
+                Cell { width: table.unit; text: qsTr("true"); color: Theme.positive }
+                TextEdit {
+                    id: explanationText
+                    objectName: "paramExplanation"
+                    width: table.unit * 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    leftPadding: 16
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.pixelSize: Theme.fontNormal
+                    color: Theme.textPrimary
+                    text: explanation
+                    // At most two lines.
+                    height: Math.min(contentHeight, 2 * fontMetrics.lineSpacing)
+                    clip: true
+                    FontMetrics {
+                        id: fontMetrics
+                        font: explanationText.font
+                    }
+                }
+            }
+        }
+    }
+}

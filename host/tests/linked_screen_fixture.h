@@ -1,0 +1,147 @@
+#pragma once
+// The fixture of the screen tests that run the real window (offscreen) with everything behind it
+// real: the proxy core linked into this process, provider-sim as the account service, web API and
+// upstream. A test class derives from it, calls launchApp() from initTestCase and resets _app in
+// cleanupTestCase. The helpers act as a user (pointer, keys) or as a script (the control API).
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "app_window.h"
+#include "common/home_page_controller.h"
+#include "common/initial_binding.h"
+#include "common/macro.h"
+#include "http/request_repository.h"
+#include "linked_core_setup.h"
+#include "loopback_port.h"
+#include "main.h"
+#include "provider_sim_process.h"
+#include "screenshot.h"
+#include "view_model/general_settings_view_model.h"
+#include "view_model/proxy_list_view_model.h"
+
+namespace qor::test {
+
+inline qor::app::HomePageController& controller() {
+  return qor::app::InitialBinding::homePageController();
+}
+inline qor::app::ProxyListViewModel& listViewModel() { return *controller().proxyListViewModel(); }
+
+class LinkedScreenFixture : public QObject {
+ protected:
+  using Json = qor::app::Json;
+
+  ProviderSimProcess _sim;
+  DemoAccount _account;
+  QTemporaryDir _dataDir;
+  std::unique_ptr<qor::app::App> _app;
+  QNetworkAccessManager _network;
+
+  // One control-API call as a script makes it; the envelope's `data`, or nothing on failure.
+  std::optional<Json> api(const QString& path, const QList<QPair<QString, QString>>& query = {}) {
+    QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(qor::app::apiPort()).arg(path));
+    QUrlQuery parameters;
+    for (const auto& [key, value] : query) {
+      parameters.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
+    parameters.addQueryItem(QStringLiteral("token"),
+                            qor::app::InitialBinding::requestRepository().apiSecret());
+    url.setQuery(parameters);
+    std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(url)));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return std::nullopt;
+    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    if (!answer.is_object() || answer.value("code", 0) != 1) return std::nullopt;
+    return answer["data"];
+  }
+
+  int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
+               int multiply, int sessionTime = 10) {
+    const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
+                         {"country", country.toStdString()}, {"state", ""},
+                         {"city", ""},                       {"asn", ""},
+                         {"session_time", sessionTime},               {"ip_type", ipType},
+                         {"port", 0},                        {"multiply", multiply},
+                         {"proxy_url", _sim.upstream().toStdString()}};
+    const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
+    return added && added->is_object() ? added->value("index", -1) : -1;
+  }
+
+  QList<int> coreIndexes() {
+    QList<int> indexes;
+    for (const Json& proxy : proxies()) indexes.append(proxy.value("index", -1));
+    return indexes;
+  }
+
+  // The core's list, as /getProxyDetailList gives it.
+  Json proxies() {
+    const auto list = api("/getProxyDetailList");
+    if (!list || !list->is_object()) return Json::array();
+    const Json found = (*list)["contact"]["proxies"];
+    return found.is_array() ? found : Json::array();
+  }
+
+  void clearProxies() {
+    QList<int> all = coreIndexes();
+    if (all.isEmpty()) return;
+    QStringList texts;
+    for (int index : all) texts.append(QString::number(index));
+    QVERIFY(api("/deleteProxy", {{"index", "[" + texts.join(", ") + "]"}}));
+  }
+
+  void click(QQuickItem* item) {
+    QVERIFY(item);
+    QVERIFY(item->isVisible());
+    qor::test::click(*item);
+  }
+
+  void shoot(const QString& name) {
+    QVERIFY(waitForNoToast());
+    const QString failure = saveScreenshot(name);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  // The text of the toast the window shows now (waiting for one); empty when none shows.
+  QString shownToast() {
+    QQuickItem* toast = findItem(*_app, QStringLiteral("toastText"));
+    if (!toast || !QTest::qWaitFor([&] { return toast->isVisible(); }, 5000)) return {};
+    return toast->property("text").toString();
+  }
+
+  void switchLanguage(const qor::app::LanguageModel& language) {
+    controller().generalSettingsViewModel()->selectLanguage(language);
+    QTest::qWait(50);
+  }
+
+  void type(const QString& field, const QString& text) { type(findItem(*_app, field), text); }
+
+  void type(QQuickItem* input, const QString& text) {
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QTest::keyClick(appWindow(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text) {
+      QTest::keyClick(appWindow(), character.toLatin1());
+    }
+  }
+
+  // Starts provider-sim, the linked core and the App signed in, and waits until the core's list
+  // has loaded.
+  void launchApp() {
+    const QString failure = setUpLinkedCore(_sim, _dataDir, _account);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    _app = qor::app::App::launch(
+        {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }, {}});
+    QVERIFY(_app);
+    QTRY_VERIFY_WITH_TIMEOUT(appWindow() && appWindow()->isExposed(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller().loginViewModel()->isLogin(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(portAnswers(qor::app::apiPort()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!listViewModel().timerRunning(), 10000);
+  }
+};
+
+}  // namespace qor::test
