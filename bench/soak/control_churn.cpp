@@ -1,5 +1,7 @@
 #include "control_churn.h"
 
+#include <thread>
+
 namespace qor::soak {
 
 namespace {
@@ -12,24 +14,6 @@ ControlChurn::ControlChurn(const ApiClient& api, ProxySlots& slots, const EventW
                            ChurnOptions options)
     : api_(api), slots_(slots), exhaustion_(exhaustion), options_(options) {}
 
-ControlChurn::~ControlChurn() { Stop(); }
-
-void ControlChurn::Start() { thread_ = std::thread([this] { Run(); }); }
-
-void ControlChurn::Stop() {
-  {
-    std::lock_guard lock(mu_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
-bool ControlChurn::Stopping() {
-  std::lock_guard lock(mu_);
-  return stop_;
-}
-
 void ControlChurn::Run() {
   auto nextBurst = std::chrono::steady_clock::now() + options_.burstEvery;
   for (;;) {
@@ -39,8 +23,7 @@ void ControlChurn::Run() {
       Burst();
       nextBurst = std::chrono::steady_clock::now() + options_.burstEvery;
     }
-    std::unique_lock lock(mu_);
-    if (wake_.wait_until(lock, nextPoll, [this] { return stop_; })) return;
+    if (thread_.WaitUntil(nextPoll)) return;
   }
 }
 
@@ -55,7 +38,7 @@ void ControlChurn::Poll() {
 // Back-to-back changes, each on a slot drawn at random; then the scratch proxy comes and goes.
 void ControlChurn::Burst() {
   const std::size_t slots = slots_.Layout().slots;
-  for (std::size_t i = 0; i < options_.burstSize && !Stopping(); ++i) {
+  for (std::size_t i = 0; i < options_.burstSize && !thread_.Stopping(); ++i) {
     const std::size_t any = std::uniform_int_distribution<std::size_t>(0, slots - 1)(random_);
     const std::size_t churned = std::uniform_int_distribution<std::size_t>(slots_.Stable(), slots - 1)(random_);
     switch (std::uniform_int_distribution<int>(0, 3)(random_)) {
@@ -73,12 +56,21 @@ void ControlChurn::Burst() {
         break;
     }
   }
-  nlohmann::json scratch = slots_.Record(0, ++version_);
-  scratch["name"] = "soak-scratch";
-  scratch["port"] = options_.scratchPort;
-  scratch["multiply"] = 2;
-  const ApiAnswer added = Change("addProxy", ConfigQuery(scratch));
-  if (added.Succeeded()) Delete(added.Envelope()["data"]["index"].get<std::int64_t>());
+  AddAndDeleteScratch();
+}
+
+// A delete that failed (the core out of descriptors) is tried again by the next burst, before
+// the add that would otherwise find its ports taken.
+void ControlChurn::AddAndDeleteScratch() {
+  if (!scratchIndex_) {
+    nlohmann::json scratch = slots_.Record(0, ++version_);
+    scratch["name"] = "soak-scratch";
+    scratch["port"] = options_.scratchPort;
+    scratch["multiply"] = 2;
+    const ApiAnswer added = Change("addProxy", ConfigQuery(scratch));
+    if (added.Succeeded()) scratchIndex_ = added.Envelope()["data"]["index"].get<std::int64_t>();
+  }
+  if (scratchIndex_ && Delete(*scratchIndex_).Succeeded()) scratchIndex_.reset();
 }
 
 // Stable slots too: a new session counter must not disturb the connections on the port.
@@ -97,14 +89,19 @@ void ControlChurn::ChangeProxy(std::size_t slot) {
   slots_.Changes(slot).Close();
 }
 
-// Deletes the slot's proxy and adds it again on the same ports, trying the add until it succeeds
-// (it cannot while the core is out of descriptors): the slot's window stays open until then.
+// Deletes the slot's proxy and adds it again on the same ports, trying each step until it
+// succeeds (neither can while the core is out of descriptors): the slot's window stays open until
+// then.
 void ControlChurn::Recreate(std::size_t slot) {
   slots_.Changes(slot).Open();
-  Delete(slots_.Index(slot));
   const std::string query = ConfigQuery(slots_.Record(slot, ++version_));
-  for (int attempt = 0; attempt < 240 && !Stopping(); ++attempt) {
-    const ApiAnswer added = Change("addProxy", query);
+  bool deleted = false;
+  for (int attempt = 0; attempt < 240 && !thread_.Stopping(); ++attempt) {
+    if (!deleted) {
+      const ApiAnswer answer = Delete(slots_.Index(slot));
+      deleted = answer.Succeeded() || answer.Envelope().value("msg", "") == "index not exist";
+    }
+    const ApiAnswer added = deleted ? Change("addProxy", query) : ApiAnswer{};
     if (added.Succeeded()) {
       slots_.SetIndex(slot, added.Envelope()["data"]["index"].get<std::int64_t>());
       break;
@@ -114,8 +111,8 @@ void ControlChurn::Recreate(std::size_t slot) {
   slots_.Changes(slot).Close();
 }
 
-bool ControlChurn::Delete(std::int64_t index) {
-  return Change("deleteProxy", "index=" + QueryValue("[" + std::to_string(index) + "]")).Succeeded();
+ApiAnswer ControlChurn::Delete(std::int64_t index) {
+  return Change("deleteProxy", "index=" + QueryValue("[" + std::to_string(index) + "]"));
 }
 
 ApiAnswer ControlChurn::Change(const std::string& route, const std::string& query) {

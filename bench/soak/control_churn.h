@@ -5,18 +5,17 @@
 // and an /addProxy + /deleteProxy of a scratch proxy beside them.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api_client.h"
 #include "event_window.h"
 #include "proxy_slots.h"
+#include "stoppable_thread.h"
 
 namespace qor::soak {
 
@@ -41,11 +40,10 @@ struct ChurnFigures {
 class ControlChurn {
  public:
   ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, ChurnOptions options);
-  ~ControlChurn();
 
-  void Start();
+  void Start() { thread_.Start([this] { Run(); }); }
   // Ends the thread after its current request; the figures are final then.
-  void Stop();
+  void Stop() { thread_.Stop(); }
   const ChurnFigures& Figures() const { return figures_; }
 
  private:
@@ -55,10 +53,10 @@ class ControlChurn {
   void ChangeSession(std::size_t slot);
   void ChangeProxy(std::size_t slot);
   void Recreate(std::size_t slot);
-  bool Delete(std::int64_t index);
+  void AddAndDeleteScratch();
+  ApiAnswer Delete(std::int64_t index);
   ApiAnswer Change(const std::string& route, const std::string& query);
   void Count(const std::string& what, const ApiAnswer& answer, const EventWindow::Mark& start);
-  bool Stopping();
 
   const ApiClient& api_;
   ProxySlots& slots_;
@@ -66,11 +64,9 @@ class ControlChurn {
   const ChurnOptions options_;
   ChurnFigures figures_;
   std::uint64_t version_ = 0;
+  std::optional<std::int64_t> scratchIndex_;  // added and not deleted yet
   std::mt19937_64 random_{0x50a4};
-  std::mutex mu_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread thread_;
+  StoppableThread thread_;
 };
 
 }  // namespace qor::soak

@@ -6,19 +6,6 @@ namespace qor::soak {
 
 CoreSample SampleCore(pid_t pid) { return {bench::CountDescriptors(pid), bench::ReadUsage({pid}).rssKiB}; }
 
-CoreWatch::~CoreWatch() { Stop(); }
-
-void CoreWatch::Start() { thread_ = std::thread([this] { Run(); }); }
-
-void CoreWatch::Stop() {
-  {
-    std::lock_guard lock(mu_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
 CoreSample CoreWatch::Peak() const {
   std::lock_guard lock(mu_);
   return peak_;
@@ -33,14 +20,16 @@ void CoreWatch::Run() {
   for (;;) {
     const std::optional<std::string> ended = core_.Ended();
     const CoreSample sample = ended ? CoreSample{} : SampleCore(core_.Pid());
-    std::unique_lock lock(mu_);
-    if (ended) {
-      crash_ = ended;
-      return;
+    {
+      std::lock_guard lock(mu_);
+      if (ended) {
+        crash_ = ended;
+        return;
+      }
+      if (sample.descriptors.Total() > peak_.descriptors.Total()) peak_.descriptors = sample.descriptors;
+      peak_.rssKiB = std::max(peak_.rssKiB, sample.rssKiB);
     }
-    if (sample.descriptors.Total() > peak_.descriptors.Total()) peak_.descriptors = sample.descriptors;
-    peak_.rssKiB = std::max(peak_.rssKiB, sample.rssKiB);
-    if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) return;
+    if (thread_.WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(1))) return;
   }
 }
 

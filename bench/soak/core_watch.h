@@ -2,15 +2,13 @@
 // Watches the core through the run on a thread of its own: its descriptors and memory once a
 // second (the peak is a figure of the run), and whether it is still alive.
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "child_process.h"
 #include "proc_stats.h"
+#include "stoppable_thread.h"
 
 namespace qor::soak {
 
@@ -24,10 +22,9 @@ CoreSample SampleCore(pid_t pid);
 class CoreWatch {
  public:
   explicit CoreWatch(ChildProcess& core) : core_(core) {}
-  ~CoreWatch();
 
-  void Start();
-  void Stop();
+  void Start() { thread_.Start([this] { Run(); }); }
+  void Stop() { thread_.Stop(); }
 
   // The most descriptors and the most memory seen (each at its own moment).
   CoreSample Peak() const;
@@ -38,12 +35,10 @@ class CoreWatch {
   void Run();
 
   ChildProcess& core_;
-  mutable std::mutex mu_;
-  std::condition_variable wake_;
-  bool stop_ = false;
+  mutable std::mutex mu_;  // guards peak_ and crash_
   CoreSample peak_;
   std::optional<std::string> crash_;
-  std::thread thread_;
+  StoppableThread thread_;
 };
 
 }  // namespace qor::soak
