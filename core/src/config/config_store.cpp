@@ -139,6 +139,8 @@ Result<std::string> fileGetContents(const std::string& path) {
 Result<Config> ReadConfigList() {
   const std::string path = ConfigPath();
   initConfig(path);
+  // A start comes after any crash: what a save in flight then left is litter now.
+  RemoveLeftoverTemporaries(path);
   Result<std::string> text = fileGetContents(path);
   if (text.err) {
     LOG_ERROR("open file error: " + text.err.Text());

@@ -21,8 +21,9 @@ std::string ConfigPath();
 // The working directory; if it cannot be read, the directory of the program (ending in "/").
 std::string GetAppDir();
 
-// Ensures the file exists (filling an empty one with the default), then decodes it over the
-// defaults. On failure the error is logged and returned with what could be decoded.
+// Ensures the file exists (filling an empty one with the default), removes the temporary files
+// of saves a crash interrupted, then decodes it over the defaults. On failure the error is logged
+// and returned with what could be decoded.
 Result<Config> ReadConfigList();
 
 // Replaces the file's content atomically: credentials are written as "", and a failure leaves the

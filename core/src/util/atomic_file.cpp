@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace qor {
 
 namespace {
+
+constexpr char kTempSuffix[] = ".tmp-";
 
 Error SystemError(const std::string& what, const std::string& path) {
   return Error(what + " " + path + ": " + std::strerror(errno));
@@ -37,7 +40,7 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 Error WriteFileAtomically(const std::string& path, std::string_view content) {
-  std::string temp_name = path + ".tmp-XXXXXX";
+  std::string temp_name = path + kTempSuffix + "XXXXXX";
   std::vector<char> temp(temp_name.begin(), temp_name.end());
   temp.push_back('\0');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created with mode 0600
@@ -59,6 +62,20 @@ Error WriteFileAtomically(const std::string& path, std::string_view content) {
     ::close(dir);
   }
   return {};
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = fs::path(path).filename().string() + std::string(kTempSuffix);
+  std::error_code ec;
+  for (fs::directory_iterator entry(DirectoryOf(path), ec), end; !ec && entry != end; entry.increment(ec)) {
+    const std::string name = entry->path().filename().string();
+    // mkostemp's six characters after the prefix
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+      std::error_code ignored;
+      fs::remove(entry->path(), ignored);
+    }
+  }
 }
 
 }  // namespace qor

@@ -12,4 +12,8 @@ namespace qor {
 // disk and renamed over it. The file is readable and writable by the owner only.
 Error WriteFileAtomically(const std::string& path, std::string_view content);
 
+// Removes the temporary files of WriteFileAtomically for `path` that a process ending between
+// creating and renaming one (a crash, a kill) left beside it; nothing else.
+void RemoveLeftoverTemporaries(const std::string& path);
+
 }  // namespace qor

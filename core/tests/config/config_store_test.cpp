@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "config/config_json.h"
 
@@ -172,6 +174,27 @@ TEST_F(ConfigStoreTest, FailedSaveLeavesThePreviousFileWhole) {
   EXPECT_EQ(ReadFile(FileOf("alice")), kDefaultConfigText);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "config" / "alice"), fs::directory_iterator()), 1)
       << "the temporary file is removed";
+}
+
+TEST_F(ConfigStoreTest, LoadingRemovesTheTemporariesOfInterruptedSavesAndNothingElse) {
+  const fs::path dir = dir_ / "config" / "alice";
+  const std::string stored = R"({"proxy_url":"9.9.9.9:1","contact":{"proxies":[]}})";
+  WriteFile(dir / "proxy.json", stored);
+  for (const char* leftover : {"proxy.json.tmp-a1B2c3", "proxy.json.tmp-XXXXXX"}) WriteFile(dir / leftover, "{\"con");
+  const std::vector<std::string> kept{"notes.txt", "proxy.json.tmp-short", "other.json.tmp-a1B2c3", "proxy.json.bak"};
+  for (const std::string& name : kept) WriteFile(dir / name, "x");
+
+  ASSERT_FALSE(SetConfigPath("alice"));
+  ASSERT_FALSE(ReadConfigList().err);
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  expected.push_back("proxy.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(ReadFile(dir / "proxy.json"), stored);
 }
 
 TEST_F(ConfigStoreTest, InvalidFilesFailToLoad) {

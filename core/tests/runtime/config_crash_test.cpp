@@ -1,7 +1,7 @@
 // proxy.json through crashes: the core is killed (SIGKILL) at a random moment of a burst of
 // control-API changes, again and again in the same directory. Each time the file must be whole
 // JSON equal to the state before or after one change of the burst, and the next start must serve
-// what it holds.
+// what it holds, with no temporary file of an interrupted save left beside it.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -52,8 +52,9 @@ struct Change {
 };
 
 json Record(const json& proxy) {
-  return {{"index", proxy["index"]}, {"name", proxy["name"]}, {"zone", "resi"}, {"country", proxy["country"]},
-          {"port", proxy["port"]},   {"multiply", 1},         {"proxy_url", "127.0.0.1:9"}};
+  return {{"index", proxy["index"]},     {"name", proxy["name"]}, {"zone", "resi"},
+          {"country", proxy["country"]}, {"port", proxy["port"]}, {"multiply", 1},
+          {"proxy_url", "127.0.0.1:9"}};
 }
 
 // An add on a port no proxy holds, a change of a stored proxy or a delete of one, drawn at random
@@ -68,10 +69,13 @@ Change NextChange(const json& before, const std::vector<std::int64_t>& ports, in
   }
   for (const json& proxy : before) next_index = std::max(next_index, proxy["index"].get<std::int64_t>() + 1);
   const std::string name = "c" + std::to_string(serial);
-  const int kind = before.empty() ? 0 : free.empty() ? 1 + static_cast<int>(random() % 2) : static_cast<int>(random() % 3);
+  const int kind = before.empty() ? 0
+                   : free.empty() ? 1 + static_cast<int>(random() % 2)
+                                  : static_cast<int>(random() % 3);
   json after = before;
   if (kind == 0) {
-    const json added = {{"index", next_index}, {"name", name}, {"country", "us"}, {"port", free[random() % free.size()]}};
+    const json added = {
+        {"index", next_index}, {"name", name}, {"country", "us"}, {"port", free[random() % free.size()]}};
     after.push_back(added);
     return {"/addProxy", {{"config", Record(added).dump()}}, after};
   }
@@ -166,6 +170,11 @@ class CrashDir {
   fs::path path_;
 };
 
+std::ptrdiff_t ConfigDirEntries(const CrashDir& dir) {
+  const fs::path config_dir = dir.ConfigFile().parent_path();
+  return std::distance(fs::directory_iterator(config_dir), fs::directory_iterator());
+}
+
 TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThatTheNextStartServes) {
   CrashDir dir;
   const std::vector<std::int64_t> proxy_ports = FreePorts(kProxyPorts);
@@ -183,6 +192,7 @@ TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThat
     const std::optional<json> listed = ListedProxies(api_port);
     ASSERT_TRUE(listed) << core.Stdout();
     ASSERT_EQ(*listed, state) << "the start serves what the file held";
+    ASSERT_EQ(ConfigDirEntries(dir), 1) << "a start clears the temporary files that earlier kills left";
 
     std::vector<Change> changes;
     std::vector<json> states{state};
