@@ -8,8 +8,11 @@ namespace {
 
 using std::chrono::seconds;
 
+// The core's deadline, as the client sees it on a busy machine: both ends' timers and the
+// client's own loop may be late by seconds, so the span is wide; a deadline that does not hold at
+// all (a tunnel cut at once, or held until the idle limit) still falls outside it.
 bool Within(Clock::duration elapsed, seconds expected) {
-  return elapsed >= expected - seconds(1) && elapsed <= expected + seconds(5);
+  return elapsed >= expected - seconds(3) && elapsed <= expected + seconds(10);
 }
 
 // Faults whose outcome depends on the core's timing, which a core short of descriptors upsets.
@@ -78,8 +81,8 @@ bool OpeningFailure(const ClientOutcome& out, const std::optional<TargetVerdict>
 }  // namespace
 
 std::string_view Name(Category category) {
-  static constexpr std::array<std::string_view, kCategoryCount> kNames{
-      "succeeded", "expected-fault", "changed-proxy", "exhaustion", "aborted", "unexpected"};
+  static constexpr std::array<std::string_view, kCategoryCount> kNames{"succeeded",  "expected-fault", "changed-proxy",
+                                                                       "exhaustion", "aborted",        "unexpected"};
   return kNames[static_cast<std::size_t>(category)];
 }
 

@@ -10,8 +10,7 @@ constexpr std::size_t kFailureSamples = 10;
 
 }  // namespace
 
-ControlChurn::ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion,
-                           ChurnOptions options)
+ControlChurn::ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, ChurnOptions options)
     : api_(api), slots_(slots), exhaustion_(exhaustion), options_(options) {}
 
 void ControlChurn::Run() {
@@ -112,7 +111,7 @@ void ControlChurn::Recreate(std::size_t slot) {
 }
 
 ApiAnswer ControlChurn::Delete(std::int64_t index) {
-  return Change("deleteProxy", "index=" + QueryValue("[" + std::to_string(index) + "]"));
+  return Change("deleteProxy", "index=" + QueryValue(nlohmann::json::array({index}).dump()));
 }
 
 ApiAnswer ControlChurn::Change(const std::string& route, const std::string& query) {

@@ -25,10 +25,17 @@ asio::awaitable<void> Pause(asio::io_context& io, std::chrono::steady_clock::dur
 LoadDriver::LoadDriver(asio::io_context& io, const TunnelContext& context, LoadShape shape)
     : io_(io), context_(context), shape_(shape) {}
 
+// Opens what the rate allows for the time that has passed, so that a tick that comes late (a busy
+// machine) does not lower the rate; at most a second's worth at once.
 asio::awaitable<void> LoadDriver::Run() {
-  const std::size_t perTick = std::max<std::size_t>(1, shape_.openPerSecond / 100);
+  const double perSecond = static_cast<double>(shape_.openPerSecond);
+  double allowance = 0;
+  auto last = std::chrono::steady_clock::now();
   while (!closed_) {
-    for (std::size_t opened = 0; opened < perTick && inFlight_ < concurrency_; ++opened) {
+    const auto now = std::chrono::steady_clock::now();
+    allowance = std::min(perSecond, allowance + perSecond * std::chrono::duration<double>(now - last).count());
+    last = now;
+    for (; allowance >= 1 && inFlight_ < concurrency_; allowance -= 1) {
       Launch(PlanTunnel(context_.runSeed, nextId_++, shape_.ports, shape_.thinkMax));
     }
     co_await Pause(io_, kTick);
@@ -39,12 +46,15 @@ void LoadDriver::Launch(const TunnelSpec& spec) {
   ++inFlight_;
   if (spec.probe) ++probesInFlight_;
   peakInFlight_ = std::max(peakInFlight_, inFlight_);
-  asio::co_spawn(io_, [this, spec]() -> asio::awaitable<void> {
-    ClientOutcome outcome = co_await RunTunnel(spec, context_);
-    outcomes_.push_back(std::move(outcome));
-    --inFlight_;
-    if (spec.probe) --probesInFlight_;
-  }, asio::detached);
+  asio::co_spawn(
+      io_,
+      [this, spec]() -> asio::awaitable<void> {
+        ClientOutcome outcome = co_await RunTunnel(spec, context_);
+        outcomes_.push_back(std::move(outcome));
+        --inFlight_;
+        if (spec.probe) --probesInFlight_;
+      },
+      asio::detached);
 }
 
 asio::awaitable<bool> LoadDriver::Drain(std::chrono::seconds limit) {
@@ -60,10 +70,9 @@ asio::awaitable<std::size_t> LoadDriver::Probe(std::size_t count, std::size_t sl
     for (; launched < batchEnd; ++launched) Launch(PlanProbe(context_.runSeed, nextId_++, shape_.ports, slots));
     while (probesInFlight_ > 0) co_await Pause(io_, 20ms);
   }
-  co_return static_cast<std::size_t>(std::count_if(outcomes_.begin() + static_cast<std::ptrdiff_t>(first),
-                                                   outcomes_.end(), [](const ClientOutcome& out) {
-                                                     return out.spec.probe && out.ending == Ending::Completed;
-                                                   }));
+  co_return static_cast<std::size_t>(
+      std::count_if(outcomes_.begin() + static_cast<std::ptrdiff_t>(first), outcomes_.end(),
+                    [](const ClientOutcome& out) { return out.spec.probe && out.ending == Ending::Completed; }));
 }
 
 }  // namespace qor::soak

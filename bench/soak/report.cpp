@@ -17,6 +17,7 @@ constexpr double kMiB = 1024.0;  // in KiB
 constexpr std::size_t kDescriptorSlack = 2;
 // Idle pipes the core's relay pool keeps (128 pipes, two descriptors each).
 constexpr std::size_t kPooledPipeDescriptors = 256;
+constexpr std::size_t kSamples = 20;
 
 std::string Text(const char* format, auto... values) {
   char line[512];
@@ -45,7 +46,8 @@ void ExhaustionFaults(const ExhaustionFigures& e, std::vector<std::string>& faul
   if (!e.ran) return;
   if (!e.dropped) faults.push_back("the core's descriptors did not fall below the lowered limit once the load stopped");
   if (e.probesCompleted < e.probes) {
-    faults.push_back(Text("after the load dropped only %zu of %zu probe tunnels completed", e.probesCompleted, e.probes));
+    faults.push_back(
+        Text("after the load dropped only %zu of %zu probe tunnels completed", e.probesCompleted, e.probes));
   }
   if (!e.apiAnswered) faults.push_back("the control API did not answer after the load dropped");
 }
@@ -79,6 +81,17 @@ std::string SampleLine(const char* label, const CoreSample& s) {
               s.descriptors.sockets, s.descriptors.pipes, s.descriptors.other, s.rssKiB / kMiB);
 }
 
+// One unexpected failure, for the reader who has to find its cause.
+std::string Describe(const ClientOutcome& out, std::string_view cause, Clock::time_point runStart) {
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  return Text("tunnel %llu %s over %s, port %u: %s, ended %s at %.1f s after %.1f s (HTTP %d, SOCKS5 %d)%s%s",
+              (unsigned long long)out.spec.id, std::string(Name(out.spec.behaviour)).c_str(),
+              out.spec.protocol == bench::ClientKind::Socks5 ? "SOCKS5" : "HTTP", unsigned{out.spec.port},
+              std::string(cause).c_str(), std::string(Name(out.ending)).c_str(), seconds(out.started - runStart),
+              seconds(out.ended - out.started), out.httpStatus, out.socksReply, out.connectError.empty() ? "" : ": ",
+              out.connectError.c_str());
+}
+
 }  // namespace
 
 Tally CountOutcomes(const std::vector<ClientOutcome>& outcomes, const TargetLedger& ledger,
@@ -91,6 +104,9 @@ Tally CountOutcomes(const std::vector<ClientOutcome>& outcomes, const TargetLedg
     tally.octetsChecked += out.checked + (verdict ? verdict->checked : 0);
     if (classified.mismatch) ++tally.mismatches;
     ++tally.byCategory[static_cast<std::size_t>(classified.category)];
+    if (classified.category == Category::Unexpected && tally.unexpectedSamples.size() < kSamples) {
+      tally.unexpectedSamples.push_back(Describe(out, classified.cause, outcomes.front().started));
+    }
     if (!classified.cause.empty()) {
       ++tally.causes[std::string(Name(classified.category)) + " " + std::string(Name(out.spec.behaviour)) + "/" +
                      std::string(classified.cause)];
@@ -108,16 +124,19 @@ Tally CountOutcomes(const std::vector<ClientOutcome>& outcomes, const TargetLedg
 std::vector<std::string> Faults(const SoakResult& r) {
   std::vector<std::string> faults;
   if (!r.setupError.empty()) return {r.setupError};
-  if (r.tally.mismatches > 0) faults.push_back(Text("%llu tunnels with wrong octets", (unsigned long long)r.tally.mismatches));
+  if (r.tally.mismatches > 0)
+    faults.push_back(Text("%llu tunnels with wrong octets", (unsigned long long)r.tally.mismatches));
   if (r.crash) faults.push_back("the core ended during the run: " + *r.crash);
   if (r.upstreamEnded) faults.push_back("an upstream stand-in ended during the run: " + *r.upstreamEnded);
   const std::uint64_t mismatchedTunnels = r.tally.mismatches - r.tally.damagedHeads;
-  const std::uint64_t unexpected = r.tally.byCategory[static_cast<std::size_t>(Category::Unexpected)] - mismatchedTunnels;
+  const std::uint64_t unexpected =
+      r.tally.byCategory[static_cast<std::size_t>(Category::Unexpected)] - mismatchedTunnels;
   if (static_cast<double>(unexpected) > r.options.maxUnexpectedRatio * static_cast<double>(r.tally.tunnels)) {
     faults.push_back(Text("%llu unexpected failures (bound %.3f%% of %llu tunnels)", (unsigned long long)unexpected,
                           r.options.maxUnexpectedRatio * 100, (unsigned long long)r.tally.tunnels));
   }
-  if (r.churn.failures > 0) faults.push_back(Text("%llu control-API requests failed", (unsigned long long)r.churn.failures));
+  if (r.churn.failures > 0)
+    faults.push_back(Text("%llu control-API requests failed", (unsigned long long)r.churn.failures));
   if (!r.crash) GrowthFaults(r, faults);
   ExhaustionFaults(r.exhaustion, faults);
   return faults;
@@ -125,7 +144,8 @@ std::vector<std::string> Faults(const SoakResult& r) {
 
 nlohmann::json ReportJson(const SoakResult& r, const std::vector<std::string>& faults) {
   nlohmann::json categories = nlohmann::json::object();
-  for (std::size_t c = 0; c < kCategoryCount; ++c) categories[std::string(Name(static_cast<Category>(c)))] = r.tally.byCategory[c];
+  for (std::size_t c = 0; c < kCategoryCount; ++c)
+    categories[std::string(Name(static_cast<Category>(c)))] = r.tally.byCategory[c];
   return {{"passed", faults.empty()},
           {"faults", faults},
           {"seed", r.seed},
@@ -139,19 +159,30 @@ nlohmann::json ReportJson(const SoakResult& r, const std::vector<std::string>& f
           {"failure_causes", r.tally.causes},
           {"endings_by_behaviour", WhatEachBehaviourDid(r.tally)},
           {"half_close_answers", r.tally.halfCloseAnswers},
-          {"core", {{"fresh", Sample(r.fresh)}, {"start", Sample(r.start)}, {"peak", Sample(r.peak)}, {"end", Sample(r.end)},
-                    {"crash", r.crash ? *r.crash : ""}}},
-          {"api", {{"polls", r.churn.polls},
-                   {"get_proxy_list_p50_ms", bench::Percentile(r.churn.pollMs, 0.50)},
-                   {"get_proxy_list_p99_ms", bench::Percentile(r.churn.pollMs, 0.99)},
-                   {"changes", r.churn.changesByRoute},
-                   {"failures", r.churn.failures},
-                   {"failures_during_exhaustion", r.churn.failuresDuringExhaustion},
-                   {"failure_samples", r.churn.failureSamples}}},
-          {"exhaustion", {{"ran", r.exhaustion.ran}, {"limit", r.exhaustion.limit},
-                          {"fds_before", r.exhaustion.descriptorsBefore}, {"dropped", r.exhaustion.dropped},
-                          {"seconds_to_drop", r.exhaustion.secondsToDrop}, {"probes", r.exhaustion.probes},
-                          {"probes_completed", r.exhaustion.probesCompleted}, {"api_answered", r.exhaustion.apiAnswered}}},
+          {"unexpected_samples", r.tally.unexpectedSamples},
+          {"core",
+           {{"fresh", Sample(r.fresh)},
+            {"start", Sample(r.start)},
+            {"peak", Sample(r.peak)},
+            {"end", Sample(r.end)},
+            {"crash", r.crash ? *r.crash : ""}}},
+          {"api",
+           {{"polls", r.churn.polls},
+            {"get_proxy_list_p50_ms", bench::Percentile(r.churn.pollMs, 0.50)},
+            {"get_proxy_list_p99_ms", bench::Percentile(r.churn.pollMs, 0.99)},
+            {"changes", r.churn.changesByRoute},
+            {"failures", r.churn.failures},
+            {"failures_during_exhaustion", r.churn.failuresDuringExhaustion},
+            {"failure_samples", r.churn.failureSamples}}},
+          {"exhaustion",
+           {{"ran", r.exhaustion.ran},
+            {"limit", r.exhaustion.limit},
+            {"fds_before", r.exhaustion.descriptorsBefore},
+            {"dropped", r.exhaustion.dropped},
+            {"seconds_to_drop", r.exhaustion.secondsToDrop},
+            {"probes", r.exhaustion.probes},
+            {"probes_completed", r.exhaustion.probesCompleted},
+            {"api_answered", r.exhaustion.apiAnswered}}},
           {"drained", r.drained}};
 }
 
@@ -165,26 +196,36 @@ std::string ReportText(const SoakResult& r, const std::vector<std::string>& faul
               (unsigned long long)r.tally.octetsChecked, static_cast<double>(r.tally.octetsChecked) / (1 << 30),
               (unsigned long long)r.tally.mismatches);
   for (std::size_t c = 0; c < kCategoryCount; ++c) {
-    out << Text("  %-15s %llu\n", std::string(Name(static_cast<Category>(c))).c_str(), (unsigned long long)r.tally.byCategory[c]);
+    out << Text("  %-15s %llu\n", std::string(Name(static_cast<Category>(c))).c_str(),
+                (unsigned long long)r.tally.byCategory[c]);
   }
   out << "failures by cause:\n";
-  for (const auto& [cause, count] : r.tally.causes) out << Text("  %-50s %llu\n", cause.c_str(), (unsigned long long)count);
+  for (const auto& [cause, count] : r.tally.causes)
+    out << Text("  %-50s %llu\n", cause.c_str(), (unsigned long long)count);
   out << "what each behaviour did:\n";
   const nlohmann::json behaviours = WhatEachBehaviourDid(r.tally);
-  for (const auto& [behaviour, endings] : behaviours.items()) out << "  " << behaviour << ": " << endings.dump() << "\n";
-  out << Text("half-closing clients that had the target's answer: %llu\n", (unsigned long long)r.tally.halfCloseAnswers);
-  out << "core:\n" << SampleLine("fresh", r.fresh) << SampleLine("start", r.start) << SampleLine("peak", r.peak)
+  for (const auto& [behaviour, endings] : behaviours.items())
+    out << "  " << behaviour << ": " << endings.dump() << "\n";
+  out << Text("half-closing clients that had the target's answer: %llu\n",
+              (unsigned long long)r.tally.halfCloseAnswers);
+  if (!r.tally.unexpectedSamples.empty()) out << "first unexpected failures:\n";
+  for (const std::string& sample : r.tally.unexpectedSamples) out << "  " << sample << "\n";
+  out << "core:\n"
+      << SampleLine("fresh", r.fresh) << SampleLine("start", r.start) << SampleLine("peak", r.peak)
       << SampleLine("end", r.end);
-  out << Text("control API: %llu polls of /getProxyList, p50 %.2f ms, p99 %.2f ms; %llu changes; failures %llu (+%llu while out of descriptors)\n",
-              (unsigned long long)r.churn.polls, bench::Percentile(r.churn.pollMs, 0.50),
-              bench::Percentile(r.churn.pollMs, 0.99), (unsigned long long)r.churn.changes,
-              (unsigned long long)r.churn.failures, (unsigned long long)r.churn.failuresDuringExhaustion);
+  out << Text(
+      "control API: %llu polls of /getProxyList, p50 %.2f ms, p99 %.2f ms; %llu changes; failures %llu (+%llu while "
+      "out of descriptors)\n",
+      (unsigned long long)r.churn.polls, bench::Percentile(r.churn.pollMs, 0.50),
+      bench::Percentile(r.churn.pollMs, 0.99), (unsigned long long)r.churn.changes,
+      (unsigned long long)r.churn.failures, (unsigned long long)r.churn.failuresDuringExhaustion);
   if (r.exhaustion.ran) {
-    out << Text("descriptor exhaustion: limit %llu at %zu fds; fell below it %.1f s after the load stopped: %s; "
-                "probes %zu/%zu; API answered: %s\n",
-                (unsigned long long)r.exhaustion.limit, r.exhaustion.descriptorsBefore, r.exhaustion.secondsToDrop,
-                r.exhaustion.dropped ? "yes" : "no", r.exhaustion.probesCompleted, r.exhaustion.probes,
-                r.exhaustion.apiAnswered ? "yes" : "no");
+    out << Text(
+        "descriptor exhaustion: limit %llu at %zu fds; fell below it %.1f s after the load stopped: %s; "
+        "probes %zu/%zu; API answered: %s\n",
+        (unsigned long long)r.exhaustion.limit, r.exhaustion.descriptorsBefore, r.exhaustion.secondsToDrop,
+        r.exhaustion.dropped ? "yes" : "no", r.exhaustion.probesCompleted, r.exhaustion.probes,
+        r.exhaustion.apiAnswered ? "yes" : "no");
   }
   if (!r.workDir.empty()) out << "core's working directory kept: " << r.workDir << "\n";
   return out.str();

@@ -26,7 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::seconds;
 constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
-constexpr rlim_t kOwnOpenFiles = 1 << 20;
 constexpr std::size_t kProbes = 50;
 // Descriptors below the lowered limit before the probes go: ten tunnels at a time need ~40.
 constexpr std::size_t kProbeHeadroom = 64;
@@ -40,8 +39,11 @@ struct Ports {
 Ports PortsOf(const SoakOptions& o) {
   const auto base = o.basePort;
   const auto firstProxy = static_cast<std::uint16_t>(base + 10);
-  return {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
-          static_cast<std::uint16_t>(base + 3), firstProxy,
+  return {base,
+          static_cast<std::uint16_t>(base + 1),
+          static_cast<std::uint16_t>(base + 2),
+          static_cast<std::uint16_t>(base + 3),
+          firstProxy,
           static_cast<std::uint16_t>(firstProxy + o.slots * o.portsPerSlot)};
 }
 
@@ -136,11 +138,16 @@ class SoakRun {
         api_(api),
         slots_(slots),
         stop_(io_, std::chrono::steady_clock::time_point::max()),
-        context_{asio::ip::make_address("127.0.0.1"), ports.target, result.seed, options_.slowGap,
-                 60s,                                  &exhaustion_, &slots.AllChanges(), &stop_},
+        context_{asio::ip::make_address("127.0.0.1"),
+                 ports.target,
+                 result.seed,
+                 options_.slowGap,
+                 60s,
+                 &exhaustion_,
+                 &slots.AllChanges(),
+                 &stop_},
         driver_(io_, context_, {slots.Layout(), options_.thinkMax, options_.openPerSecond}),
-        churn_(api, slots, exhaustion_,
-               {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
+        churn_(api, slots, exhaustion_, {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
         watch_(core) {}
 
   const std::vector<ClientOutcome>& Outcomes() const { return driver_.Outcomes(); }
@@ -259,9 +266,10 @@ class SoakRun {
 SoakResult RunSoak(const SoakOptions& options) {
   SoakResult result;
   result.options = options;
-  result.seed = options.seed != 0 ? options.seed
-                                  : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  bench::RaiseOpenFileLimit(kOwnOpenFiles);
+  result.seed = options.seed != 0
+                    ? options.seed
+                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  bench::RaiseOpenFileLimit();
   ::signal(SIGPIPE, SIG_IGN);
   const Ports ports = PortsOf(options);
   if (const std::uint16_t busy = BusyPort(ports)) {
@@ -276,15 +284,19 @@ SoakResult RunSoak(const SoakOptions& options) {
   // Forked before any thread of ours exists. The upstreams are processes of their own: each
   // tunnel costs them two descriptors, and every process here has the same hard limit.
   std::string error;
-  const std::unique_ptr<ChildProcess> core = ChildProcess::Start(
-      {{options.core, "demo", "demo-pass-2024", std::to_string(ports.api)}, result.workDir,
-       result.workDir + "/core.out", options.coreOpenFiles},
-      error);
+  const std::unique_ptr<ChildProcess> core =
+      ChildProcess::Start({{options.core, "demo", "demo-pass-2024", std::to_string(ports.api)},
+                           result.workDir,
+                           result.workDir + "/core.out",
+                           options.coreOpenFiles},
+                          error);
   std::vector<std::unique_ptr<ChildProcess>> upstreams;
   for (const std::uint16_t port : {ports.upstreamA, ports.upstreamB}) {
     if (!core) break;
-    upstreams.push_back(ChildProcess::Start({{options.bench, "upstream", std::to_string(port)}, result.workDir,
-                                             result.workDir + "/upstream-" + std::to_string(port) + ".out", 0},
+    upstreams.push_back(ChildProcess::Start({{options.bench, "upstream", std::to_string(port)},
+                                             result.workDir,
+                                             result.workDir + "/upstream-" + std::to_string(port) + ".out",
+                                             0},
                                             error));
     if (!upstreams.back() || !WaitForPort(port, *upstreams.back())) {
       result.setupError = "the upstream stand-in did not listen on " + std::to_string(port) + " " + error;

@@ -2,6 +2,7 @@
 // How one soak tunnel ended, as its client saw it.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "target_ledger.h"
@@ -29,9 +30,10 @@ std::string_view Name(Ending ending);
 struct ClientOutcome {
   TunnelSpec spec;
   Ending ending = Ending::Aborted;
-  bool established = false;    // the proxy said the tunnel was open
-  std::uint64_t checked = 0;   // octets that came back, each checked
+  bool established = false;   // the proxy said the tunnel was open
+  std::uint64_t checked = 0;  // octets that came back, each checked
   bool endedByReset = false;
+  std::string connectError;  // why the connection to the proxy port failed
   int httpStatus = 0;
   int socksReply = -1;
   Clock::time_point started{};

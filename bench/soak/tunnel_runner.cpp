@@ -50,7 +50,9 @@ struct WriterResult {
   bool vanished = false;  // the client went as planned
 };
 
-bool Vanishes(Behaviour behaviour) { return behaviour == Behaviour::VanishReset || behaviour == Behaviour::VanishClose; }
+bool Vanishes(Behaviour behaviour) {
+  return behaviour == Behaviour::VanishReset || behaviour == Behaviour::VanishClose;
+}
 
 bench::TunnelPlan PlanFor(const TunnelSpec& spec, const TunnelContext& context) {
   bench::TunnelPlan plan;
@@ -101,8 +103,8 @@ asio::awaitable<void> Writer(TunnelIo& io, const TunnelSpec& spec, const Stream&
     io.progress.Moved();
     sent += n;
     if (spec.thinkMax.count() > 0 && sent < limit) {
-      io.pause.expires_after(std::chrono::milliseconds(
-          std::uniform_int_distribution<std::int64_t>(0, spec.thinkMax.count())(random)));
+      io.pause.expires_after(
+          std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, spec.thinkMax.count())(random)));
       auto [pauseError] = co_await io.pause.async_wait(kTuple);
       if (pauseError) co_return;
     }
@@ -172,9 +174,11 @@ asio::awaitable<void> Relay(TunnelIo& io, const TunnelSpec& spec, std::string ea
 asio::awaitable<void> Body(const TunnelSpec& spec, const TunnelContext& context, ClientOutcome& out,
                            Progress& progress) {
   const bench::TunnelPlan plan = PlanFor(spec, context);
-  std::optional<tcp::socket> connected = co_await bench::ConnectToProxy(plan, spec.id);
+  std::error_code connectError;
+  std::optional<tcp::socket> connected = co_await bench::ConnectToProxy(plan, spec.id, &connectError);
   if (!connected) {
     out.ending = Ending::ConnectFailed;
+    out.connectError = connectError.message();
     co_return;
   }
   progress.stage = Stage::Handshaking;

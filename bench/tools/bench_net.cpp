@@ -233,9 +233,7 @@ asio::awaitable<void> ResettingRelay(tcp::socket a, tcp::socket b, std::size_t b
   co_await (CopyUntilReset(pair.a, pair.b, pair) && CopyUntilReset(pair.b, pair.a, pair));
 }
 
-void RaiseOpenFileLimit(std::uint64_t wanted) {
-  const rlimit raised{wanted, wanted};
-  if (wanted > 0 && ::setrlimit(RLIMIT_NOFILE, &raised) == 0) return;
+void RaiseOpenFileLimit() {
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = limit.rlim_max;

@@ -50,8 +50,7 @@ asio::awaitable<void> SpliceRelay(tcp::socket a, tcp::socket b);
 // peer that drops a tunnel mid-stream); a side that ends first closes both as usual.
 asio::awaitable<void> ResettingRelay(tcp::socket a, tcp::socket b, std::size_t budget);
 
-// Raises the soft open-file limit to the hard one, and both to `wanted` where the process may
-// (as root).
-void RaiseOpenFileLimit(std::uint64_t wanted = 0);
+// Raises the soft open-file limit to the hard one.
+void RaiseOpenFileLimit();
 
 }  // namespace qor::bench

@@ -12,6 +12,7 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "bench_net.h"
@@ -128,14 +129,17 @@ asio::ip::address SourceAddress(std::size_t i) {
   return asio::ip::make_address_v4(static_cast<asio::ip::address_v4::uint_type>((127u << 24) | (2 + i % 250)));
 }
 
-asio::awaitable<std::optional<tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i) {
+asio::awaitable<std::optional<tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i,
+                                                           std::error_code* error) {
   tcp::socket socket(co_await asio::this_coro::executor);
   std::error_code ec;
   socket.open(tcp::v4(), ec);
   if (!ec) socket.bind(tcp::endpoint(SourceAddress(i), 0), ec);
-  if (ec) co_return std::nullopt;
-  auto [connectError] = co_await socket.async_connect(plan.proxy, kTuple);
-  if (connectError) co_return std::nullopt;
+  if (!ec) std::tie(ec) = co_await socket.async_connect(plan.proxy, kTuple);
+  if (ec) {
+    if (error) *error = ec;
+    co_return std::nullopt;
+  }
   socket.set_option(tcp::no_delay(true));
   co_return std::move(socket);
 }

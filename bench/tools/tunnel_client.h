@@ -35,8 +35,10 @@ struct HandshakeResult {
 // spread over many address pairs.
 asio::ip::address SourceAddress(std::size_t i);
 
-// A connection to the proxy from the i-th source address, Nagle off; none on failure.
-asio::awaitable<std::optional<asio::ip::tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i);
+// A connection to the proxy from the i-th source address, Nagle off; none on failure, with the
+// reason in `error` when one is given.
+asio::awaitable<std::optional<asio::ip::tcp::socket>> ConnectToProxy(const TunnelPlan& plan, std::size_t i,
+                                                                     std::error_code* error = nullptr);
 
 // One plain-HTTP request on a kept-alive proxy connection, "GET http://target/r" (with the plan's
 // login for ConnectWithAuth), and its whole answer, which must be 200 with a Content-Length body.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <asio/ip/tcp.hpp>
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,7 @@ using testing::ReadWholeFile;
 
 constexpr int kRestarts = 50;
 constexpr int kBurst = 40;
-constexpr int kProxyPorts = 6;
+constexpr std::size_t kProxyPorts = 6;
 
 // The parts of each stored proxy that the changes here vary, in list order.
 json Projected(const json& proxies) {
@@ -89,14 +90,19 @@ Change NextChange(const json& before, const std::vector<std::int64_t>& ports, in
   return {"/deleteProxy", {{"index", "[" + before[at]["index"].dump() + "]"}}, after};
 }
 
-// Ports nobody listens on now, as the kernel hands them out.
-std::vector<std::int64_t> FreePorts(int count) {
+// Ports nobody listens on now, drawn from 20000–29999: below the ones the system hands to outgoing
+// connections, so that none of those takes a proxy's port while the proxy is away from it.
+std::vector<std::int64_t> FreePorts(std::size_t count) {
+  std::mt19937 random(std::random_device{}());
   asio::io_context io;
-  std::vector<asio::ip::tcp::acceptor> held;
   std::vector<std::int64_t> ports;
-  for (int i = 0; i < count; ++i) {
-    held.emplace_back(io, asio::ip::tcp::endpoint(asio::ip::tcp::v4(), 0));
-    ports.push_back(held.back().local_endpoint().port());
+  for (int attempt = 0; attempt < 1000 && ports.size() < count; ++attempt) {
+    const auto port = static_cast<unsigned short>(std::uniform_int_distribution<int>(20000, 29999)(random));
+    asio::ip::tcp::acceptor probe(io);
+    std::error_code ec;
+    probe.open(asio::ip::tcp::v4(), ec);
+    if (!ec) probe.bind({asio::ip::tcp::v4(), port}, ec);
+    if (!ec && std::find(ports.begin(), ports.end(), port) == ports.end()) ports.push_back(port);
   }
   return ports;
 }
@@ -177,7 +183,11 @@ std::ptrdiff_t ConfigDirEntries(const CrashDir& dir) {
 
 TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThatTheNextStartServes) {
   CrashDir dir;
-  const std::vector<std::int64_t> proxy_ports = FreePorts(kProxyPorts);
+  // The API keeps its port through the restarts; the proxies take the others.
+  std::vector<std::int64_t> proxy_ports = FreePorts(kProxyPorts + 1);
+  ASSERT_EQ(proxy_ports.size(), kProxyPorts + 1);
+  const std::int64_t api_port = proxy_ports.back();
+  proxy_ports.pop_back();
   std::mt19937 random(std::random_device{}());
   json state = json::array();  // what the file holds, as the last restart found it
   std::chrono::steady_clock::duration burst_length{};
@@ -186,7 +196,6 @@ TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThat
   // Run 0 lets its burst finish, to time it; every later run is killed somewhere inside it.
   for (int run = 0; run <= kRestarts; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    const std::int64_t api_port = FreePorts(1).front();
     ChildProcess core({BinaryPath("qor-core"), "crash", "secret", std::to_string(api_port)}, dir.path().string());
     ASSERT_TRUE(core.started());
     const std::optional<json> listed = ListedProxies(api_port);
