@@ -19,8 +19,8 @@ class ChildProcess {
   struct Options {
     std::vector<std::string> argv;  // the program's path first
     std::string workDir;
-    std::string output;             // standard output and error go here
-    rlim_t openFiles = 0;           // when above 0: soft and hard open-file limit, set before exec
+    std::string output;    // standard output and error go here
+    rlim_t openFiles = 0;  // when above 0: soft and hard open-file limit, set before exec
   };
 
   // Starts the program; none (with the reason in `error`) when it could not be started.

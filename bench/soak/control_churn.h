@@ -41,7 +41,9 @@ class ControlChurn {
  public:
   ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, ChurnOptions options);
 
-  void Start() { thread_.Start([this] { Run(); }); }
+  void Start() {
+    thread_.Start([this] { Run(); });
+  }
   // Ends the thread after its current request; the figures are final then.
   void Stop() { thread_.Stop(); }
   const ChurnFigures& Figures() const { return figures_; }

@@ -23,7 +23,9 @@ class CoreWatch {
  public:
   explicit CoreWatch(ChildProcess& core) : core_(core) {}
 
-  void Start() { thread_.Start([this] { Run(); }); }
+  void Start() {
+    thread_.Start([this] { Run(); });
+  }
   void Stop() { thread_.Stop(); }
 
   // The most descriptors and the most memory seen (each at its own moment).

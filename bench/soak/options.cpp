@@ -34,7 +34,8 @@ const std::map<std::string, Setter>& Setters() {
       {"--stable-slots", SetNumber(&SoakOptions::stableSlots)},
       {"--ports-per-slot", SetNumber(&SoakOptions::portsPerSlot)},
       {"--core-nofile", SetNumber(&SoakOptions::coreOpenFiles)},
-      {"--exhaust-seconds", [](SoakOptions& o, const std::string& v) { o.exhaustFor = std::chrono::seconds(std::stoll(v)); }},
+      {"--exhaust-seconds",
+       [](SoakOptions& o, const std::string& v) { o.exhaustFor = std::chrono::seconds(std::stoll(v)); }},
       {"--burst-every", SetDuration(&SoakOptions::burstEvery)},
       {"--burst-size", SetNumber(&SoakOptions::burstSize)},
       {"--poll-ms", SetDuration(&SoakOptions::pollEvery)},
@@ -100,7 +101,8 @@ std::optional<SoakOptions> ParseOptions(int argc, char** argv, std::string& erro
 
 std::string Usage() {
   return "usage: qor-soak [--seconds 60] [--concurrency 500] [--open-per-second 1000] [--think-ms 2000]\n"
-         "                [--core PATH] [--bench PATH] [--base-port 21000] [--slots 6] [--stable-slots 4] [--ports-per-slot 8]\n"
+         "                [--core PATH] [--bench PATH] [--base-port 21000] [--slots 6] [--stable-slots 4] "
+         "[--ports-per-slot 8]\n"
          "                [--core-nofile N] [--exhaust-seconds S] [--burst-every 10] [--burst-size 12]\n"
          "                [--poll-ms 200] [--slow-gap-ms 1000] [--head-deadline 20] [--answer-deadline 10]\n"
          "                [--settle 5] [--max-unexpected-ratio 0.001] [--max-rss-growth-mib 32] [--seed N] [--keep]\n";

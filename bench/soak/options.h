@@ -21,18 +21,18 @@ struct SoakOptions {
   std::size_t slots = 6;                     // proxies carrying traffic
   std::size_t stableSlots = 4;               // of which never changed
   std::size_t portsPerSlot = 8;
-  rlim_t coreOpenFiles = 0;                  // 0: as this program's (the core raises soft to hard)
+  rlim_t coreOpenFiles = 0;                        // 0: as this program's (the core raises soft to hard)
   std::optional<std::chrono::seconds> exhaustFor;  // EMFILE span; by default a tenth of the run
   std::chrono::seconds burstEvery{10};
   std::size_t burstSize = 12;
   std::chrono::milliseconds pollEvery{200};
   std::chrono::milliseconds slowGap{1000};
-  std::chrono::seconds headDeadline{20};     // the core's, for a request head
-  std::chrono::seconds answerDeadline{10};   // the core's, for the upstream's answer to CONNECT
+  std::chrono::seconds headDeadline{20};    // the core's, for a request head
+  std::chrono::seconds answerDeadline{10};  // the core's, for the upstream's answer to CONNECT
   std::chrono::seconds settle{5};
-  double maxUnexpectedRatio = 0.001;         // of all tunnels
+  double maxUnexpectedRatio = 0.001;  // of all tunnels
   double maxRssGrowthMiB = 32;
-  std::uint64_t seed = 0;                    // 0: from the clock
+  std::uint64_t seed = 0;  // 0: from the clock
   bool keepWorkDir = false;
 };
 

@@ -5,7 +5,10 @@
 namespace qor::soak {
 
 ProxySlots::ProxySlots(PortLayout layout, std::size_t stable, std::vector<std::string> upstreams)
-    : layout_(layout), stable_(stable), upstreams_(std::move(upstreams)), indexes_(layout.slots, 0),
+    : layout_(layout),
+      stable_(stable),
+      upstreams_(std::move(upstreams)),
+      indexes_(layout.slots, 0),
       changes_(layout.slots) {}
 
 std::uint16_t ProxySlots::FirstPort(std::size_t slot) const {

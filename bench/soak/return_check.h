@@ -27,9 +27,7 @@ class ReturnCheck {
   void End(bool orderly);
 
   bool Failed() const { return failed_; }
-  bool Complete() const {
-    return !inBand_ && checked_ == expected_.length && (!expected_.untilEnd || endedInOrder_);
-  }
+  bool Complete() const { return !inBand_ && checked_ == expected_.length && (!expected_.untilEnd || endedInOrder_); }
   bool EndedInOrder() const { return endedInOrder_; }
   bool InBandError() const { return inBand_; }
   std::uint64_t Checked() const { return checked_; }
@@ -43,7 +41,7 @@ class ReturnCheck {
   bool endedInOrder_ = false;
   bool decided_ = false;  // whether the first octets are the stream or the core's error text
   bool inBand_ = false;
-  std::string held_;      // the first octets while undecided; the error text once decided so
+  std::string held_;  // the first octets while undecided; the error text once decided so
 };
 
 }  // namespace qor::soak

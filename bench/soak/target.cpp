@@ -102,9 +102,8 @@ asio::awaitable<void> Serve(tcp::socket socket, std::uint64_t runSeed, TargetLed
 }  // namespace
 
 void StartTarget(asio::io_context& io, std::uint16_t port, std::uint64_t runSeed, TargetLedger& ledger) {
-  bench::StartAccepting(io, port, [runSeed, &ledger](tcp::socket socket) {
-    return Serve(std::move(socket), runSeed, ledger);
-  });
+  bench::StartAccepting(io, port,
+                        [runSeed, &ledger](tcp::socket socket) { return Serve(std::move(socket), runSeed, ledger); });
 }
 
 }  // namespace qor::soak

@@ -14,11 +14,11 @@ using Clock = std::chrono::steady_clock;
 
 struct TargetVerdict {
   std::uint64_t id = 0;
-  std::uint64_t checked = 0;    // octets after the head that matched the client's stream
-  bool mismatch = false;        // an octet that did not
-  bool receivedAll = false;     // exactly the octets planned, then the client's end
-  bool endedByEof = false;      // the connection ended with an orderly end (not a reset)
-  std::uint64_t sent = 0;       // octets the target sent
+  std::uint64_t checked = 0;  // octets after the head that matched the client's stream
+  bool mismatch = false;      // an octet that did not
+  bool receivedAll = false;   // exactly the octets planned, then the client's end
+  bool endedByEof = false;    // the connection ended with an orderly end (not a reset)
+  std::uint64_t sent = 0;     // octets the target sent
   Clock::time_point endedAt{};
 };
 

@@ -23,7 +23,7 @@ struct TunnelContext {
   std::chrono::seconds idleLimit{60};       // nothing moving this long: the tunnel is stuck
   const EventWindow* exhaustion = nullptr;
   const std::deque<EventWindow>* slotChanges = nullptr;  // one per slot
-  asio::steady_timer* stop = nullptr;       // cancelled when the run ends: every tunnel then ends
+  asio::steady_timer* stop = nullptr;                    // cancelled when the run ends: every tunnel then ends
 };
 
 asio::awaitable<ClientOutcome> RunTunnel(TunnelSpec spec, const TunnelContext& context);

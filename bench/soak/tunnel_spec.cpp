@@ -19,10 +19,18 @@ struct Weighted {
 // Mostly well-behaved tunnels, with every fault frequent enough to be seen thousands of times in
 // a long run.
 constexpr std::array<Weighted, kBehaviourCount> kMixture{{
-    {Behaviour::Echo, 30},       {Behaviour::Duplex, 24},       {Behaviour::Bulk, 1},
-    {Behaviour::ServerFin, 8},   {Behaviour::ClientFin, 8},     {Behaviour::VanishReset, 5},
-    {Behaviour::VanishClose, 3}, {Behaviour::SlowHead, 2},      {Behaviour::Refused407, 3},
-    {Behaviour::Refused502, 2},  {Behaviour::UpstreamReset, 4}, {Behaviour::UpstreamStall, 2},
+    {Behaviour::Echo, 30},
+    {Behaviour::Duplex, 24},
+    {Behaviour::Bulk, 1},
+    {Behaviour::ServerFin, 8},
+    {Behaviour::ClientFin, 8},
+    {Behaviour::VanishReset, 5},
+    {Behaviour::VanishClose, 3},
+    {Behaviour::SlowHead, 2},
+    {Behaviour::Refused407, 3},
+    {Behaviour::Refused502, 2},
+    {Behaviour::UpstreamReset, 4},
+    {Behaviour::UpstreamStall, 2},
 }};
 
 constexpr std::uint64_t kKiB = 1024;
@@ -124,8 +132,8 @@ std::size_t ChunkMax(std::uint64_t up) { return static_cast<std::size_t>(std::cl
 
 std::string_view Name(Behaviour behaviour) {
   static constexpr std::array<std::string_view, kBehaviourCount> kNames{
-      "echo",         "duplex",        "bulk",         "server-fin", "client-fin",     "vanish-reset",
-      "vanish-close", "slow-head",     "refused-407",  "refused-502", "upstream-reset", "upstream-stall"};
+      "echo",         "duplex",    "bulk",        "server-fin",  "client-fin",     "vanish-reset",
+      "vanish-close", "slow-head", "refused-407", "refused-502", "upstream-reset", "upstream-stall"};
   return kNames[static_cast<std::size_t>(behaviour)];
 }
 

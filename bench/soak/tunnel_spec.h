@@ -37,16 +37,16 @@ struct TunnelSpec {
   std::uint64_t id = 0;
   Behaviour behaviour = Behaviour::Echo;
   bench::ClientKind protocol = bench::ClientKind::Connect;
-  std::size_t slot = 0;       // the proxy carrying it
-  std::uint16_t port = 0;     // one of that proxy's ports
+  std::size_t slot = 0;    // the proxy carrying it
+  std::uint16_t port = 0;  // one of that proxy's ports
   bench::UpstreamFault fault = bench::UpstreamFault::None;
   TargetMode mode = TargetMode::Echo;
-  std::uint64_t up = 0;       // octets the client sends after the head
-  std::uint64_t down = 0;     // octets the target sends of its own
-  std::size_t chunkMax = 0;   // the client writes 256 … chunkMax octets at a time
+  std::uint64_t up = 0;                   // octets the client sends after the head
+  std::uint64_t down = 0;                 // octets the target sends of its own
+  std::size_t chunkMax = 0;               // the client writes 256 … chunkMax octets at a time
   std::chrono::milliseconds thinkMax{0};  // and pauses up to this long between writes
-  std::uint64_t vanishAt = 0; // vanishing clients go after sending this many
-  bool probe = false;         // a recovery probe: must succeed whatever else goes on
+  std::uint64_t vanishAt = 0;             // vanishing clients go after sending this many
+  bool probe = false;                     // a recovery probe: must succeed whatever else goes on
 };
 
 // The proxies a tunnel may use: slot s has `portsPerSlot` ports from firstPort + s * portsPerSlot.
