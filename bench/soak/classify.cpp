@@ -16,8 +16,8 @@ bool Within(Clock::duration elapsed, seconds expected) {
 }
 
 // Faults whose outcome depends on the core's timing, which a core short of descriptors upsets.
-bool Timed(const TunnelSpec& spec) {
-  return spec.behaviour == Behaviour::SlowHead || spec.behaviour == Behaviour::UpstreamStall;
+bool Timed(const TunnelScript& script) {
+  return script.behaviour == Behaviour::SlowHead || script.behaviour == Behaviour::UpstreamStall;
 }
 
 // A slow HTTP client is cut when the core's head deadline passes. A slow SOCKS5 client is cut at
@@ -25,12 +25,12 @@ bool Timed(const TunnelSpec& spec) {
 std::string_view SlowHeadShortfall(const ClientOutcome& out, const CoreDeadlines& deadlines) {
   if (out.ending != Ending::HandshakeCut) return Name(out.ending);
   const Clock::duration took = out.ended - out.started;
-  if (out.spec.protocol == bench::ClientKind::Socks5) return took < deadlines.head ? "" : "not-cut-at-first-message";
+  if (out.script.protocol == bench::ClientKind::Socks5) return took < deadlines.head ? "" : "not-cut-at-first-message";
   return Within(took, deadlines.head) ? "" : "head-deadline-missed";
 }
 
-bool WellBehaved(const TunnelSpec& spec) {
-  switch (spec.behaviour) {
+bool WellBehaved(const TunnelScript& script) {
+  switch (script.behaviour) {
     case Behaviour::Echo:
     case Behaviour::Duplex:
     case Behaviour::Bulk:
@@ -45,12 +45,12 @@ bool WellBehaved(const TunnelSpec& spec) {
 // How the tunnel fell short of its plan; empty when it did not.
 std::string_view Shortfall(const ClientOutcome& out, const std::optional<TargetVerdict>& verdict,
                            const CoreDeadlines& deadlines) {
-  const TunnelSpec& spec = out.spec;
-  if (WellBehaved(spec)) {
+  const TunnelScript& script = out.script;
+  if (WellBehaved(script)) {
     if (out.ending != Ending::Completed) return Name(out.ending);
     return verdict && verdict->receivedAll ? "" : "target-incomplete";
   }
-  switch (spec.behaviour) {
+  switch (script.behaviour) {
     case Behaviour::SlowHead:
       return SlowHeadShortfall(out, deadlines);
     case Behaviour::VanishReset:
@@ -75,7 +75,7 @@ std::string_view Shortfall(const ClientOutcome& out, const std::optional<TargetV
 // A tunnel that had started relaying is not excused by a lack of descriptors: its sockets exist.
 bool OpeningFailure(const ClientOutcome& out, const std::optional<TargetVerdict>& verdict) {
   const bool relayed = out.checked > 0 || (verdict && verdict->checked > 0);
-  return !relayed || Timed(out.spec);
+  return !relayed || Timed(out.script);
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ Classified Classify(const ClientOutcome& out, const std::optional<TargetVerdict>
   }
   if (out.ending == Ending::Aborted) return {Category::Aborted, "", false};
   const std::string_view cause = Shortfall(out, verdict, deadlines);
-  if (cause.empty()) return {WellBehaved(out.spec) ? Category::Succeeded : Category::ExpectedFault, "", false};
-  if (out.spec.probe) return {Category::Unexpected, cause, false};
+  if (cause.empty()) return {WellBehaved(out.script) ? Category::Succeeded : Category::ExpectedFault, "", false};
+  if (out.script.probe) return {Category::Unexpected, cause, false};
   if (out.duringExhaustion && OpeningFailure(out, verdict)) return {Category::Exhaustion, cause, false};
   if (out.duringChange) return {Category::ChangedProxy, cause, false};
   return {Category::Unexpected, cause, false};

@@ -42,17 +42,17 @@ asio::awaitable<void> LoadDriver::Run() {
   }
 }
 
-void LoadDriver::Launch(const TunnelSpec& spec) {
+void LoadDriver::Launch(const TunnelScript& script) {
   ++inFlight_;
-  if (spec.probe) ++probesInFlight_;
+  if (script.probe) ++probesInFlight_;
   peakInFlight_ = std::max(peakInFlight_, inFlight_);
   asio::co_spawn(
       io_,
-      [this, spec]() -> asio::awaitable<void> {
-        ClientOutcome outcome = co_await RunTunnel(spec, context_);
+      [this, script]() -> asio::awaitable<void> {
+        ClientOutcome outcome = co_await RunTunnel(script, context_);
         outcomes_.push_back(std::move(outcome));
         --inFlight_;
-        if (spec.probe) --probesInFlight_;
+        if (script.probe) --probesInFlight_;
       },
       asio::detached);
 }
@@ -72,7 +72,7 @@ asio::awaitable<std::size_t> LoadDriver::Probe(std::size_t count, std::size_t sl
   }
   co_return static_cast<std::size_t>(
       std::count_if(outcomes_.begin() + static_cast<std::ptrdiff_t>(first), outcomes_.end(),
-                    [](const ClientOutcome& out) { return out.spec.probe && out.ending == Ending::Completed; }));
+                    [](const ClientOutcome& out) { return out.script.probe && out.ending == Ending::Completed; }));
 }
 
 }  // namespace qor::soak

@@ -39,7 +39,7 @@ class LoadDriver {
   const std::vector<ClientOutcome>& Outcomes() const { return outcomes_; }
 
  private:
-  void Launch(const TunnelSpec& spec);
+  void Launch(const TunnelScript& script);
 
   asio::io_context& io_;
   const TunnelContext& context_;

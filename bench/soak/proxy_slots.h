@@ -12,7 +12,7 @@
 
 #include "api_client.h"
 #include "event_window.h"
-#include "tunnel_spec.h"
+#include "tunnel_script.h"
 
 namespace qor::soak {
 

@@ -85,8 +85,8 @@ std::string SampleLine(const char* label, const CoreSample& s) {
 std::string Describe(const ClientOutcome& out, std::string_view cause, Clock::time_point runStart) {
   const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   return Text("tunnel %llu %s over %s, port %u: %s, ended %s at %.1f s after %.1f s (HTTP %d, SOCKS5 %d)%s%s",
-              (unsigned long long)out.spec.id, std::string(Name(out.spec.behaviour)).c_str(),
-              out.spec.protocol == bench::ClientKind::Socks5 ? "SOCKS5" : "HTTP", unsigned{out.spec.port},
+              (unsigned long long)out.script.id, std::string(Name(out.script.behaviour)).c_str(),
+              out.script.protocol == bench::ClientKind::Socks5 ? "SOCKS5" : "HTTP", unsigned{out.script.port},
               std::string(cause).c_str(), std::string(Name(out.ending)).c_str(), seconds(out.started - runStart),
               seconds(out.ended - out.started), out.httpStatus, out.socksReply, out.connectError.empty() ? "" : ": ",
               out.connectError.c_str());
@@ -98,7 +98,7 @@ Tally CountOutcomes(const std::vector<ClientOutcome>& outcomes, const TargetLedg
                     const CoreDeadlines& deadlines) {
   Tally tally;
   for (const ClientOutcome& out : outcomes) {
-    const std::optional<TargetVerdict> verdict = ledger.Find(out.spec.id);
+    const std::optional<TargetVerdict> verdict = ledger.Find(out.script.id);
     const Classified classified = Classify(out, verdict, deadlines);
     ++tally.tunnels;
     tally.octetsChecked += out.checked + (verdict ? verdict->checked : 0);
@@ -108,13 +108,13 @@ Tally CountOutcomes(const std::vector<ClientOutcome>& outcomes, const TargetLedg
       tally.unexpectedSamples.push_back(Describe(out, classified.cause, outcomes.front().started));
     }
     if (!classified.cause.empty()) {
-      ++tally.causes[std::string(Name(classified.category)) + " " + std::string(Name(out.spec.behaviour)) + "/" +
+      ++tally.causes[std::string(Name(classified.category)) + " " + std::string(Name(out.script.behaviour)) + "/" +
                      std::string(classified.cause)];
     }
-    const auto behaviour = static_cast<std::size_t>(out.spec.behaviour);
+    const auto behaviour = static_cast<std::size_t>(out.script.behaviour);
     ++tally.endings[behaviour][static_cast<std::size_t>(out.ending)];
     tally.seconds[behaviour] += std::chrono::duration<double>(out.ended - out.started).count();
-    if (out.spec.behaviour == Behaviour::ClientFin && out.checked == out.spec.down) ++tally.halfCloseAnswers;
+    if (out.script.behaviour == Behaviour::ClientFin && out.checked == out.script.down) ++tally.halfCloseAnswers;
   }
   tally.damagedHeads = ledger.DamagedHeads();
   tally.mismatches += tally.damagedHeads;

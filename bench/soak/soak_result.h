@@ -25,7 +25,7 @@ struct Tally {
   std::map<std::string, std::uint64_t> causes;  // "category behaviour/cause" of every failure
   std::array<std::array<std::uint64_t, kEndingCount>, kBehaviourCount> endings{};  // what each behaviour did
   std::array<double, kBehaviourCount> seconds{};                                   // summed lifetimes, by behaviour
-  std::uint64_t halfCloseAnswers = 0;  // half-closing clients that had the target's answer before the end
+  std::uint64_t halfCloseAnswers = 0;          // half-closing clients that had the target's answer before the end
   std::vector<std::string> unexpectedSamples;  // the first unexpected failures, described
 };
 

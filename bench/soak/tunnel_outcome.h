@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "target_ledger.h"
-#include "tunnel_spec.h"
+#include "tunnel_script.h"
 
 namespace qor::soak {
 
@@ -28,7 +28,7 @@ inline constexpr std::size_t kEndingCount = 11;
 std::string_view Name(Ending ending);
 
 struct ClientOutcome {
-  TunnelSpec spec;
+  TunnelScript script;
   Ending ending = Ending::Aborted;
   bool established = false;   // the proxy said the tunnel was open
   std::uint64_t checked = 0;  // octets that came back, each checked

@@ -54,67 +54,67 @@ bool Vanishes(Behaviour behaviour) {
   return behaviour == Behaviour::VanishReset || behaviour == Behaviour::VanishClose;
 }
 
-bench::TunnelPlan PlanFor(const TunnelSpec& spec, const TunnelContext& context) {
+bench::TunnelPlan PlanFor(const TunnelScript& script, const TunnelContext& context) {
   bench::TunnelPlan plan;
-  plan.proxy = tcp::endpoint(context.proxyHost, spec.port);
-  const asio::ip::address target = spec.fault == bench::UpstreamFault::None
+  plan.proxy = tcp::endpoint(context.proxyHost, script.port);
+  const asio::ip::address target = script.fault == bench::UpstreamFault::None
                                        ? asio::ip::address(asio::ip::make_address_v4("127.0.0.1"))
-                                       : asio::ip::address(bench::FaultAddress(spec.fault));
+                                       : asio::ip::address(bench::FaultAddress(script.fault));
   plan.target = tcp::endpoint(target, context.targetPort);
-  plan.kind = spec.protocol;
+  plan.kind = script.protocol;
   plan.user = "soak";
   plan.password = "soak";
-  if (spec.behaviour == Behaviour::SlowHead) plan.headOctetGap = context.slowGap;
+  if (script.behaviour == Behaviour::SlowHead) plan.headOctetGap = context.slowGap;
   return plan;
 }
 
 // What should come back: the echo of the client's stream, or the target's own stream.
-Expected ExpectedBack(const TunnelSpec& spec, const TunnelStreams& streams) {
-  if (spec.fault == bench::UpstreamFault::Stall) return {&streams.down, 0, true};
-  switch (spec.mode) {
+Expected ExpectedBack(const TunnelScript& script, const TunnelStreams& streams) {
+  if (script.fault == bench::UpstreamFault::Stall) return {&streams.down, 0, true};
+  switch (script.mode) {
     case TargetMode::Echo:
-      return {&streams.up, spec.up, false};
+      return {&streams.up, script.up, false};
     case TargetMode::Duplex:
-      return {&streams.down, spec.down, false};
+      return {&streams.down, script.down, false};
     case TargetMode::SendThenFin:
     case TargetMode::ReadToEnd:
-      return {&streams.down, spec.down, true};
+      return {&streams.down, script.down, true};
   }
-  return {&streams.up, spec.up, false};
+  return {&streams.up, script.up, false};
 }
 
 // Sends the client's stream in writes of random size with pauses between them; a vanishing
 // client stops part way and drops the connection; a half-closing one shuts its sending side.
-asio::awaitable<void> Writer(TunnelIo& io, const TunnelSpec& spec, const Stream& up, WriterResult& result) {
-  if (spec.fault == bench::UpstreamFault::Stall) {  // waits for the answer that never comes
+asio::awaitable<void> Writer(TunnelIo& io, const TunnelScript& script, const Stream& up, WriterResult& result) {
+  if (script.fault == bench::UpstreamFault::Stall) {  // waits for the answer that never comes
     result.done = true;
     co_return;
   }
-  std::mt19937_64 random(Mix(spec.id ^ 0x3717e));
-  const std::uint64_t limit = Vanishes(spec.behaviour) ? spec.vanishAt : spec.up;
-  std::vector<std::uint8_t> buffer(spec.chunkMax);
+  std::mt19937_64 random(Mix(script.id ^ 0x3717e));
+  const std::uint64_t limit = Vanishes(script.behaviour) ? script.vanishAt : script.up;
+  std::vector<std::uint8_t> buffer(script.chunkMax);
   std::uint64_t sent = 0;
   while (sent < limit) {
-    const std::uint64_t size = std::uniform_int_distribution<std::uint64_t>(256, spec.chunkMax)(random);
+    const std::uint64_t size = std::uniform_int_distribution<std::uint64_t>(256, script.chunkMax)(random);
     const std::size_t n = static_cast<std::size_t>(std::min(size, limit - sent));
     up.Fill(sent, std::span(buffer.data(), n));
     auto [ec, written] = co_await asio::async_write(io.socket, asio::buffer(buffer.data(), n), kTuple);
     if (ec) co_return;
     io.progress.Moved();
     sent += n;
-    if (spec.thinkMax.count() > 0 && sent < limit) {
+    if (script.thinkMax.count() > 0 && sent < limit) {
       io.pause.expires_after(
-          std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, spec.thinkMax.count())(random)));
+          std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, script.thinkMax.count())(random)));
       auto [pauseError] = co_await io.pause.async_wait(kTuple);
       if (pauseError) co_return;
     }
   }
-  if (Vanishes(spec.behaviour)) {
-    io.Abort(spec.behaviour == Behaviour::VanishReset);
+  if (Vanishes(script.behaviour)) {
+    io.Abort(script.behaviour == Behaviour::VanishReset);
     result.vanished = true;
     co_return;
   }
-  if (spec.behaviour == Behaviour::ClientFin) {
+  if (script.behaviour == Behaviour::ClientFin) {
     std::error_code ec;
     io.socket.shutdown(tcp::socket::shutdown_send, ec);
     if (ec) co_return;
@@ -142,23 +142,23 @@ asio::awaitable<void> Reader(TunnelIo& io, ReturnCheck& check, std::string early
   if (!check.Complete()) io.Abort(false);
 }
 
-Ending Decide(const TunnelSpec& spec, const WriterResult& writer, const ReturnCheck& check) {
+Ending Decide(const TunnelScript& script, const WriterResult& writer, const ReturnCheck& check) {
   if (check.Failed()) return Ending::Mismatch;
   if (writer.vanished) return Ending::Vanished;
   if (check.InBandError()) return Ending::InBand502;
   // A half-closing client is done when the end comes in order; whether the target's answer came
   // before it is counted apart.
-  const bool backDone = spec.mode == TargetMode::ReadToEnd ? check.EndedInOrder() : check.Complete();
+  const bool backDone = script.mode == TargetMode::ReadToEnd ? check.EndedInOrder() : check.Complete();
   return writer.done && backDone ? Ending::Completed : Ending::EndedEarly;
 }
 
-asio::awaitable<void> Relay(TunnelIo& io, const TunnelSpec& spec, std::string early, std::uint64_t runSeed,
+asio::awaitable<void> Relay(TunnelIo& io, const TunnelScript& script, std::string early, std::uint64_t runSeed,
                             ClientOutcome& out) {
   using namespace asio::experimental::awaitable_operators;
-  const TunnelStreams streams = StreamsOf(runSeed, spec.id);
-  ReturnCheck check(ExpectedBack(spec, streams));
-  if (spec.fault != bench::UpstreamFault::Stall) {
-    const auto head = EncodeHead({spec.id, spec.mode, spec.up, spec.down});
+  const TunnelStreams streams = StreamsOf(runSeed, script.id);
+  ReturnCheck check(ExpectedBack(script, streams));
+  if (script.fault != bench::UpstreamFault::Stall) {
+    const auto head = EncodeHead({script.id, script.mode, script.up, script.down});
     auto [ec, n] = co_await asio::async_write(io.socket, asio::buffer(head), kTuple);
     if (ec) {
       out.ending = Ending::EndedEarly;
@@ -166,16 +166,16 @@ asio::awaitable<void> Relay(TunnelIo& io, const TunnelSpec& spec, std::string ea
     }
   }
   WriterResult writer;
-  co_await (Writer(io, spec, streams.up, writer) && Reader(io, check, std::move(early), out.endedByReset));
+  co_await (Writer(io, script, streams.up, writer) && Reader(io, check, std::move(early), out.endedByReset));
   out.checked = check.Checked();
-  out.ending = Decide(spec, writer, check);
+  out.ending = Decide(script, writer, check);
 }
 
-asio::awaitable<void> Body(const TunnelSpec& spec, const TunnelContext& context, ClientOutcome& out,
+asio::awaitable<void> Body(const TunnelScript& script, const TunnelContext& context, ClientOutcome& out,
                            Progress& progress) {
-  const bench::TunnelPlan plan = PlanFor(spec, context);
+  const bench::TunnelPlan plan = PlanFor(script, context);
   std::error_code connectError;
-  std::optional<tcp::socket> connected = co_await bench::ConnectToProxy(plan, spec.id, &connectError);
+  std::optional<tcp::socket> connected = co_await bench::ConnectToProxy(plan, script.id, &connectError);
   if (!connected) {
     out.ending = Ending::ConnectFailed;
     out.connectError = connectError.message();
@@ -199,7 +199,7 @@ asio::awaitable<void> Body(const TunnelSpec& spec, const TunnelContext& context,
   out.establishedAt = Clock::now();
   progress.stage = Stage::Relaying;
   progress.Moved();
-  co_await Relay(io, spec, handshake.early, context.runSeed, out);
+  co_await Relay(io, script, handshake.early, context.runSeed, out);
 }
 
 // Returns once nothing has moved for `limit`.
@@ -216,16 +216,16 @@ asio::awaitable<void> UntilStopped(asio::steady_timer& stop) { co_await stop.asy
 
 }  // namespace
 
-asio::awaitable<ClientOutcome> RunTunnel(TunnelSpec spec, const TunnelContext& context) {
+asio::awaitable<ClientOutcome> RunTunnel(TunnelScript script, const TunnelContext& context) {
   using namespace asio::experimental::awaitable_operators;
   ClientOutcome out;
-  out.spec = spec;
+  out.script = script;
   out.started = Clock::now();
-  const EventWindow& changes = (*context.slotChanges)[spec.slot];
+  const EventWindow& changes = (*context.slotChanges)[script.slot];
   const EventWindow::Mark changeMark = changes.Now();
   const EventWindow::Mark exhaustionMark = context.exhaustion->Now();
   Progress progress;
-  const auto first = co_await (Body(spec, context, out, progress) || Watchdog(progress, context.idleLimit) ||
+  const auto first = co_await (Body(script, context, out, progress) || Watchdog(progress, context.idleLimit) ||
                                UntilStopped(*context.stop));
   if (first.index() == 1) out.ending = progress.stage == Stage::Relaying ? Ending::Stuck : Ending::HandshakeTimeout;
   if (first.index() == 2) out.ending = Ending::Aborted;

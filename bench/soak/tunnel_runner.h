@@ -26,6 +26,6 @@ struct TunnelContext {
   asio::steady_timer* stop = nullptr;                    // cancelled when the run ends: every tunnel then ends
 };
 
-asio::awaitable<ClientOutcome> RunTunnel(TunnelSpec spec, const TunnelContext& context);
+asio::awaitable<ClientOutcome> RunTunnel(TunnelScript script, const TunnelContext& context);
 
 }  // namespace qor::soak

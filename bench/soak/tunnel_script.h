@@ -33,7 +33,7 @@ inline constexpr std::size_t kBehaviourCount = 12;
 
 std::string_view Name(Behaviour behaviour);
 
-struct TunnelSpec {
+struct TunnelScript {
   std::uint64_t id = 0;
   Behaviour behaviour = Behaviour::Echo;
   bench::ClientKind protocol = bench::ClientKind::Connect;
@@ -57,9 +57,9 @@ struct PortLayout {
 };
 
 // A tunnel drawn from the mixture of behaviours, on any slot.
-TunnelSpec PlanTunnel(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports,
-                      std::chrono::milliseconds thinkMax);
+TunnelScript PlanTunnel(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports,
+                        std::chrono::milliseconds thinkMax);
 // A plain echo tunnel on one of `slots` (slots never changed by the run), without pauses.
-TunnelSpec PlanProbe(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports, std::size_t slots);
+TunnelScript PlanProbe(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports, std::size_t slots);
 
 }  // namespace qor::soak

@@ -1,4 +1,4 @@
-#include "tunnel_spec.h"
+#include "tunnel_script.h"
 
 #include <algorithm>
 #include <array>
@@ -63,63 +63,63 @@ class Draw {
   std::mt19937_64 random_;
 };
 
-void PlacePort(TunnelSpec& spec, Draw& draw, const PortLayout& ports, std::size_t slots) {
-  spec.slot = static_cast<std::size_t>(draw.Between(0, slots - 1));
-  spec.port = static_cast<std::uint16_t>(ports.firstPort + spec.slot * ports.portsPerSlot +
-                                         draw.Between(0, ports.portsPerSlot - 1));
+void PlacePort(TunnelScript& script, Draw& draw, const PortLayout& ports, std::size_t slots) {
+  script.slot = static_cast<std::size_t>(draw.Between(0, slots - 1));
+  script.port = static_cast<std::uint16_t>(ports.firstPort + script.slot * ports.portsPerSlot +
+                                           draw.Between(0, ports.portsPerSlot - 1));
 }
 
 // Lengths, target mode and fault of each behaviour.
-void Shape(TunnelSpec& spec, Draw& draw) {
+void Shape(TunnelScript& script, Draw& draw) {
   const std::uint64_t stream = draw.LogBetween(kKiB, 256 * kKiB);
   const TargetMode echoOrDuplex = draw.Between(0, 1) ? TargetMode::Echo : TargetMode::Duplex;
-  switch (spec.behaviour) {
+  switch (script.behaviour) {
     case Behaviour::Echo:
     case Behaviour::SlowHead:
-      spec.up = spec.behaviour == Behaviour::SlowHead ? 4 * kKiB : stream;
+      script.up = script.behaviour == Behaviour::SlowHead ? 4 * kKiB : stream;
       break;
     case Behaviour::Duplex:
-      spec.mode = TargetMode::Duplex;
-      spec.up = stream;
-      spec.down = draw.LogBetween(kKiB, 256 * kKiB);
+      script.mode = TargetMode::Duplex;
+      script.up = stream;
+      script.down = draw.LogBetween(kKiB, 256 * kKiB);
       break;
     case Behaviour::Bulk:
-      spec.mode = TargetMode::Duplex;
-      spec.up = draw.Between(4 * kMiB, 16 * kMiB);
-      spec.down = draw.Between(4 * kMiB, 16 * kMiB);
-      spec.chunkMax = 256 * kKiB;
-      spec.thinkMax = std::chrono::milliseconds(0);
+      script.mode = TargetMode::Duplex;
+      script.up = draw.Between(4 * kMiB, 16 * kMiB);
+      script.down = draw.Between(4 * kMiB, 16 * kMiB);
+      script.chunkMax = 256 * kKiB;
+      script.thinkMax = std::chrono::milliseconds(0);
       break;
     case Behaviour::ServerFin:
-      spec.mode = TargetMode::SendThenFin;
-      spec.down = stream;
+      script.mode = TargetMode::SendThenFin;
+      script.down = stream;
       break;
     case Behaviour::ClientFin:
-      spec.mode = TargetMode::ReadToEnd;
-      spec.up = stream;
-      spec.down = 4 * kKiB;
+      script.mode = TargetMode::ReadToEnd;
+      script.up = stream;
+      script.down = 4 * kKiB;
       break;
     case Behaviour::VanishReset:
     case Behaviour::VanishClose:
-      spec.mode = echoOrDuplex;
-      spec.up = std::max(stream, 4 * kKiB);
-      spec.down = spec.mode == TargetMode::Duplex ? spec.up : 0;
-      spec.vanishAt = draw.Between(0, spec.up - 1);
+      script.mode = echoOrDuplex;
+      script.up = std::max(stream, 4 * kKiB);
+      script.down = script.mode == TargetMode::Duplex ? script.up : 0;
+      script.vanishAt = draw.Between(0, script.up - 1);
       break;
     case Behaviour::Refused407:
     case Behaviour::Refused502:
     case Behaviour::UpstreamStall:
-      spec.fault = spec.behaviour == Behaviour::Refused407   ? UpstreamFault::Refuse407
-                   : spec.behaviour == Behaviour::Refused502 ? UpstreamFault::Refuse502
-                                                             : UpstreamFault::Stall;
-      spec.up = 4 * kKiB;
+      script.fault = script.behaviour == Behaviour::Refused407   ? UpstreamFault::Refuse407
+                     : script.behaviour == Behaviour::Refused502 ? UpstreamFault::Refuse502
+                                                                 : UpstreamFault::Stall;
+      script.up = 4 * kKiB;
       break;
     case Behaviour::UpstreamReset:
       // Longer than the most the upstream lets through, so the reset always falls mid-stream.
-      spec.fault = UpstreamFault::ResetMidStream;
-      spec.mode = echoOrDuplex;
-      spec.up = draw.LogBetween(64 * kKiB, 256 * kKiB);
-      spec.down = spec.mode == TargetMode::Duplex ? spec.up : 0;
+      script.fault = UpstreamFault::ResetMidStream;
+      script.mode = echoOrDuplex;
+      script.up = draw.LogBetween(64 * kKiB, 256 * kKiB);
+      script.down = script.mode == TargetMode::Duplex ? script.up : 0;
       break;
   }
 }
@@ -137,30 +137,30 @@ std::string_view Name(Behaviour behaviour) {
   return kNames[static_cast<std::size_t>(behaviour)];
 }
 
-TunnelSpec PlanTunnel(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports,
-                      std::chrono::milliseconds thinkMax) {
+TunnelScript PlanTunnel(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports,
+                        std::chrono::milliseconds thinkMax) {
   Draw draw(Mix(runSeed ^ Mix(id ^ 0x7e57)));
-  TunnelSpec spec;
-  spec.id = id;
-  spec.behaviour = draw.FromMixture();
-  spec.protocol = draw.Between(0, 1) ? bench::ClientKind::Socks5 : bench::ClientKind::Connect;
-  PlacePort(spec, draw, ports, ports.slots);
-  spec.thinkMax = thinkMax;
-  Shape(spec, draw);
-  if (spec.chunkMax == 0) spec.chunkMax = ChunkMax(spec.up);
-  return spec;
+  TunnelScript script;
+  script.id = id;
+  script.behaviour = draw.FromMixture();
+  script.protocol = draw.Between(0, 1) ? bench::ClientKind::Socks5 : bench::ClientKind::Connect;
+  PlacePort(script, draw, ports, ports.slots);
+  script.thinkMax = thinkMax;
+  Shape(script, draw);
+  if (script.chunkMax == 0) script.chunkMax = ChunkMax(script.up);
+  return script;
 }
 
-TunnelSpec PlanProbe(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports, std::size_t slots) {
+TunnelScript PlanProbe(std::uint64_t runSeed, std::uint64_t id, const PortLayout& ports, std::size_t slots) {
   Draw draw(Mix(runSeed ^ Mix(id ^ 0x9806e)));
-  TunnelSpec spec;
-  spec.id = id;
-  spec.protocol = draw.Between(0, 1) ? bench::ClientKind::Socks5 : bench::ClientKind::Connect;
-  PlacePort(spec, draw, ports, slots);
-  spec.up = 16 * kKiB;
-  spec.chunkMax = ChunkMax(spec.up);
-  spec.probe = true;
-  return spec;
+  TunnelScript script;
+  script.id = id;
+  script.protocol = draw.Between(0, 1) ? bench::ClientKind::Socks5 : bench::ClientKind::Connect;
+  PlacePort(script, draw, ports, slots);
+  script.up = 16 * kKiB;
+  script.chunkMax = ChunkMax(script.up);
+  script.probe = true;
+  return script;
 }
 
 }  // namespace qor::soak
