@@ -1,5 +1,5 @@
 // The API server itself, in this process: the request gate and CORS, routing, fault recovery,
-// query decoding and the start-up failure on a busy port.
+// query decoding, the request line's bound and the start-up failure on a busy port.
 #include "api/http_server.h"
 
 #include <gtest/gtest.h>
