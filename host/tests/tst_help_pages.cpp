@@ -261,7 +261,7 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
                       {"state", "texas"},      {"city", "austin"},
                       {"asn", ""},             {"proxy_url", _sim.upstream().toStdString()},
                       {"session_time", 10},    {"ip_type", 2},
-                      {"port", 0},             {"multiply", 0}});
+                      {"port", 40000 + index}, {"multiply", 0}});
     }
     QVERIFY(api("/manualChange",
                 {{"config", QString::fromStdString(Json{{"contact", {{"proxies", list}}}}.dump())}}));
@@ -278,7 +278,7 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
     QCOMPARE(saved.size(), 1000u);
     QCOMPARE(saved[999].value("name", ""), "last-renamed");
     QCOMPARE(saved[0].value("name", ""), "bulk-1");
-    clearProxies();
+    QVERIFY(api("/manualChange", {{"config", R"({"contact":{"proxies":[]}})"}}));
   }
 
   void apiReferenceGivesUrlsThatWork() {

@@ -13,6 +13,7 @@ usage: install_test.py BUILD_DIR SOURCE_DIR
 
 import json
 import os
+import random
 import shutil
 import socket
 import struct
@@ -40,10 +41,19 @@ def run(*args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def free_ports(count):
+    """Ports below the kernel's ephemeral range, so that other tests' clients do not take them."""
+    found = []
+    for port in random.sample(range(10000, 20000), 200):
+        with socket.socket() as s:
+            try:
+                s.bind(("0.0.0.0", port))
+            except OSError:
+                continue
+        found.append(port)
+        if len(found) == count:
+            break
+    return found
 
 
 def png_size(path):
@@ -101,15 +111,21 @@ mount -t tmpfs none "$QOR_SOURCE"
 ldd "$QOR_PREFIX/bin/QorManager" | grep -E "libqorapp|not found"
 
 cd "$QOR_WORK/core"
-"$QOR_PREFIX/bin/qor-core" demo demo-pass-2024 "$QOR_API_PORT" >core.log 2>&1 &
-core=$!
+# A free port can be taken again before the core binds it (busy test runs): then the next one.
 answer=""
-for _ in $(seq 1 100); do
-  answer="$(curl -s "http://127.0.0.1:$QOR_API_PORT/getProxyList" || true)"
+for port in $QOR_API_PORTS; do
+  "$QOR_PREFIX/bin/qor-core" demo demo-pass-2024 "$port" >core.log 2>&1 &
+  core=$!
+  for _ in $(seq 1 100); do
+    answer="$(curl -s "http://127.0.0.1:$port/getProxyList" || true)"
+    [ -n "$answer" ] && break
+    kill -0 "$core" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$core" 2>/dev/null || { echo "qor-core on port $port had ended:"; cat core.log; }
+  wait "$core" || true
   [ -n "$answer" ] && break
-  sleep 0.1
 done
-kill "$core"; wait "$core" || true
 echo "core: $answer"
 
 cd "$QOR_WORK/home"
@@ -121,7 +137,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     [ -n "$found" ] && break
     sleep 0.2
   done
-  kill "$app"; wait "$app" || true
+  kill "$app" 2>/dev/null || { echo "QorManager had ended:"; cat "$QOR_WORK/app.log"; }
+  wait "$app" || true
   echo "window: $found"'
 """
 
@@ -132,7 +149,7 @@ def check_installed_programs_run(prefix, work, entry):
         for d in ("core", "home"):
             os.makedirs(f"{work}/{d}")
         env = dict(os.environ, QOR_SOURCE=SOURCE, QOR_BUILD=BUILD, QOR_PREFIX=prefix,
-                   QOR_WORK=work, QOR_API_PORT=str(free_port()), HOME=f"{work}/home",
+                   QOR_WORK=work, QOR_API_PORTS=" ".join(str(p) for p in free_ports(3)), HOME=f"{work}/home",
                    XDG_DATA_HOME=f"{work}/home/data", XDG_CONFIG_HOME=f"{work}/home/config",
                    XDG_RUNTIME_DIR=f"{work}/home/run",
                    QOR_ACCOUNT_API_URL=endpoints["account_service"],

@@ -1,11 +1,12 @@
 // The API server itself, in this process: the request gate and CORS, routing, fault recovery,
-// query decoding and the start-up failure on a busy port.
+// query decoding, the request line's bound and the start-up failure on a busy port.
 #include "api/http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/write.hpp>
 #include <chrono>
@@ -220,16 +221,46 @@ constexpr std::size_t kLineMax = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
 static_assert(kLineMax >= 1024 * 1024, "/manualChange needs request lines of 1 MiB and more");
 constexpr std::size_t kLineOverhead = std::string_view("GET  HTTP/1.1\r\n").size();
 
+struct LongAnswer {
+  std::string status_line;
+  std::string body;
+};
+
+// A GET of `target` followed by `filler` octets 'x', on a connection of its own. The octets go out
+// as they are made, piece by piece: this side never holds the line, and the server (which drops a
+// connection that stays silent for its keep-alive second) gets them at once.
+LongAnswer LongGet(std::int64_t port, const std::string& target, std::size_t filler) {
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  asio::write(socket, asio::buffer("GET " + target));
+  const std::string piece(64 * 1024, 'x');
+  for (std::size_t left = filler; left > 0;) {
+    const std::size_t size = std::min(left, piece.size());
+    asio::write(socket, asio::buffer(piece.data(), size));
+    left -= size;
+  }
+  asio::write(socket, asio::buffer(std::string(" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
+  std::string text;
+  const std::size_t head = asio::read_until(socket, asio::dynamic_buffer(text), "\r\n\r\n");
+  const std::size_t length_at = text.find("Content-Length: ");
+  const std::size_t length = length_at < head ? std::stoul(text.substr(length_at + 16)) : 0;
+  if (text.size() < head + length) {
+    asio::read(socket, asio::dynamic_buffer(text), asio::transfer_exactly(head + length - text.size()));
+  }
+  return {text.substr(0, text.find("\r\n")), text.substr(head, length)};
+}
+
 TEST_F(HttpServerTest, ARequestLineUpToTheBoundIsServedAndALongerOneIs414) {
   const std::string path = "/echo?a=";
-  const std::string longest(kLineMax - kLineOverhead - path.size(), 'x');
-  const Answer served = Get(path + longest);
-  ASSERT_EQ(served.status, 200);
-  EXPECT_TRUE(served.body == R"({"code":1,"data":{"a":")" + longest + R"(","b":null,"c":null},"msg":"ok"})");
+  const std::size_t longest = kLineMax - kLineOverhead - path.size();
+  const LongAnswer served = LongGet(port_, path, longest);
+  EXPECT_EQ(served.status_line, "HTTP/1.1 200 OK");
+  EXPECT_TRUE(served.body == R"({"code":1,"data":{"a":")" + std::string(longest, 'x') + R"(","b":null,"c":null},"msg":"ok"})");
 
-  const Answer refused = Get(path + longest + "x");
-  EXPECT_EQ(refused.status, 414);
-  EXPECT_EQ(refused.body.find("xxx"), std::string::npos);
+  const LongAnswer refused = LongGet(port_, path, longest + 1);
+  EXPECT_EQ(refused.status_line, "HTTP/1.1 414 URI Too Long");
+  EXPECT_EQ(refused.body, "");
   EXPECT_EQ(Get("/ok").status, 200);
 }
 
@@ -253,20 +284,9 @@ bool ResetPeakMemory() {
 // A line many times the bound is read to its end and refused, and the server holds no more of it
 // than the bound (before, it held the whole line, however long, before comparing).
 TEST_F(HttpServerTest, AHugeRequestLineIsRefusedWithoutBeingHeld) {
-  constexpr std::size_t kLength = 8 * kLineMax;
   const bool measured = ResetPeakMemory();
   const long before = PeakMemoryKiB();
-
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)});
-  asio::write(socket, asio::buffer(std::string("GET /ok?a=")));
-  const std::string piece(64 * 1024, 'x');  // sent piece by piece: this side holds no more
-  for (std::size_t sent = 0; sent < kLength; sent += piece.size()) asio::write(socket, asio::buffer(piece));
-  asio::write(socket, asio::buffer(std::string(" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
-  std::string answer;
-  asio::read_until(socket, asio::dynamic_buffer(answer), "\r\n");
-  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 414 URI Too Long");
+  EXPECT_EQ(LongGet(port_, "/ok?a=", 8 * kLineMax).status_line, "HTTP/1.1 414 URI Too Long");
   const long growth_kib = PeakMemoryKiB() - before;
 
   EXPECT_EQ(Get("/ok").status, 200);
