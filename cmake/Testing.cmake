@@ -17,7 +17,9 @@ function(qor_add_gtest_dir)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest ${ARG_MAIN} GTest::gmock)
   target_include_directories(${ARG_NAME} PRIVATE ${ARG_DIR})
   qor_warnings(${ARG_NAME})
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
+  # Cases are named by their suites' name generators; CMake's "pretty values" would add each
+  # parameter's raw bytes to the CTest name.
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES LABELS "${ARG_NAME}" ENVIRONMENT "QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
