@@ -79,6 +79,19 @@ def http_request_seeds(hello):
     }
 
 
+def body_framing_seeds():
+    """Mode octet (1: response, 2: to HEAD), the head after its length octet, then the octets after it."""
+    return {
+        "request_chunked": b"\x00" + sized(b"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+        + b"4;a=b\r\nwiki\r\n0\r\nT: x\r\n\r\nGET /",
+        "request_length": b"\x00" + sized(b"POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\n") + b"helloGET",
+        "response_chunked": b"\x01" + sized(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+        + b"1a\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
+        "response_close": b"\x01" + sized(b"HTTP/1.0 200 OK\r\n\r\n") + b"until close",
+        "response_head": b"\x03" + sized(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n"),
+    }
+
+
 def main():
     hellos = {
         "tls13": client_hello("sni.example.test"),
@@ -90,6 +103,7 @@ def main():
         "fuzz_socks_client": socks_client_seeds(),
         "fuzz_http_request": http_request_seeds(hellos["tls13"]),
         "fuzz_sni": hellos,
+        "fuzz_body_framing": body_framing_seeds(),
     }
     for target, seeds in corpora.items():
         directory = CORPUS / target
