@@ -92,6 +92,27 @@ def body_framing_seeds():
     }
 
 
+def read_sizes(*sizes):
+    """The connect-answer target's read sizes: a count octet, then each size less one in two octets."""
+    return bytes([len(sizes)]) + b"".join((size - 1).to_bytes(2, "big") for size in sizes)
+
+
+def connect_answer_seeds():
+    """An upstream proxy's answers to CONNECT, each after the sizes of the reads that bring it."""
+    established = b"HTTP/1.1 200 Connection established\r\n\r\n"
+    refused = (b"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+               b"Content-Type: text/plain; charset=utf-8\r\nContent-Length: 13\r\n\r\nbad password\n")
+    long_head = b"HTTP/1.1 200 OK\r\nX-Padding: " + b"p" * 8150 + b"\r\n\r\n"
+    return {
+        "established_one_read": read_sizes(1024) + established,
+        "established_octet_by_octet": read_sizes() + established,
+        "tunnel_octets_in_the_same_read": read_sizes(1024) + established + bytes.fromhex("160301") + b"hello",
+        "empty_line_across_reads": read_sizes(37, 3) + b"HTTP/1.0 200 OK\r\nProxy-Agent: sim\r\n\r\nSSH-2.0-x\r\n",
+        "refused": read_sizes(100, 1024) + refused,
+        "head_near_the_limit": read_sizes(1000, 1024) + long_head + b"after",
+    }
+
+
 def main():
     hellos = {
         "tls13": client_hello("sni.example.test"),
@@ -104,6 +125,7 @@ def main():
         "fuzz_http_request": http_request_seeds(hellos["tls13"]),
         "fuzz_sni": hellos,
         "fuzz_body_framing": body_framing_seeds(),
+        "fuzz_connect_answer": connect_answer_seeds(),
     }
     for target, seeds in corpora.items():
         directory = CORPUS / target
