@@ -19,7 +19,9 @@ ConnectAnswerHead::Step ConnectAnswerHead::Add(std::span<const std::uint8_t> oct
   const auto found = std::search(start, received_.end(), kHeadEnd.begin(), kHeadEnd.end());
   if (found != received_.end()) {
     end_ = static_cast<std::size_t>(found - received_.begin()) + kHeadEnd.size();
-    return Step::Done;
+    // Judged by where the head ends, not by how much has arrived: the same answer is refused
+    // whether the read that ends it is small or large.
+    return end_ <= kConnectAnswerMaxSize ? Step::Done : Step::TooLong;
   }
   return received_.size() >= kConnectAnswerMaxSize ? Step::TooLong : Step::NeedMore;
 }

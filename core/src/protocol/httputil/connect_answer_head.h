@@ -10,7 +10,7 @@
 
 namespace qor::httputil {
 
-// An answer head longer than this is not an HTTP answer.
+// An answer head (empty line included) longer than this is not an HTTP answer.
 inline constexpr std::size_t kConnectAnswerMaxSize = 8192;
 
 class ConnectAnswerHead {
