@@ -11,6 +11,15 @@ namespace {
 
 using Step = ConnectAnswerHead::Step;
 
+const char* NameOf(Step step) {
+  switch (step) {
+    case Step::NeedMore: return "NeedMore";
+    case Step::Done: return "Done";
+    case Step::TooLong: return "TooLong";
+  }
+  return "?";
+}
+
 // An answer head of exactly `size` octets, one long field making up the length.
 std::string HeadOfSize(std::size_t size) {
   const std::string start = "HTTP/1.1 200 OK\r\nX-Padding: ";
@@ -36,7 +45,7 @@ TEST_P(ConnectAnswer, EndsAfterTheEmptyLine) {
     const std::string read = c.stream.substr(at, c.readSize);
     step = head.Add({reinterpret_cast<const std::uint8_t*>(read.data()), read.size()});
   }
-  ASSERT_EQ(step, c.step);
+  ASSERT_STREQ(NameOf(step), NameOf(c.step));
   if (step == Step::Done) {
     const std::vector<std::uint8_t> rest = head.Rest();
     EXPECT_EQ(std::string(rest.begin(), rest.end()), c.rest);
