@@ -2,9 +2,11 @@
 """Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/: a few valid messages
 each. The ClientHellos come from `openssl s_client` talking to a listener on loopback."""
 
+import json
 import pathlib
 import socket
 import subprocess
+import urllib.parse
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
 
@@ -113,6 +115,38 @@ def connect_answer_seeds():
     }
 
 
+def query(route, **parameters):
+    return (route + "?" + urllib.parse.urlencode(parameters)).encode()
+
+
+def api_params_seeds():
+    """Request targets of the control API as scripts send them, the JSON alone, and proxy.json."""
+    new_proxy = {"name": "office", "zone": "resi", "country": "us", "session_time": 10, "ip_type": 2,
+                 "port": 0, "multiply": 5, "proxy_url": "127.0.0.1:14950"}
+    changed = dict(new_proxy, index=1, name="office-de", country="de", session_time=30, port=10000)
+    proxies = {"contact": {"proxies": [
+        {"index": 1, "name": "a", "zone": "resi", "port": 20000, "multiply": 3, "proxy_url": "127.0.0.1:14950"},
+        {"index": 2, "name": "b", "zone": "resi", "country": "us", "session_time": 10, "port": 20010,
+         "multiply": 2, "proxy_url": "127.0.0.1:14950"}]}}
+    stored = {"proxy_url": "127.0.0.1:4950", "proxy_service_type": "http", "proxy_name": "TcpProxy",
+              "contact": {"proxies": [dict(changed, session=3, username="", password="", proxy_server_region="",
+                                           open_ports=["10000", "10001", "10002", "10003", "10004"])]},
+              "allowed_clients": ["203.0.113.0/24"]}
+    compact = {"separators": (",", ":")}
+    return {
+        "add_proxy": query("/addProxy", config=json.dumps(new_proxy, **compact)),
+        "change_proxy": query("/changeProxy", config=json.dumps(changed, **compact)),
+        "manual_change": query("/manualChange", config=json.dumps(proxies, **compact)),
+        "manual_change_empty": query("/manualChange", config='{"contact":{"proxies":[]}}'),
+        "delete_proxy": b"/deleteProxy?index=%5B1%2C2%5D&token=0123abcd",
+        "delete_proxy_raw": b"/deleteProxy?index=[1,-2,+3]",
+        "port_list": b"/getPortList?index=-1",
+        "config_json": json.dumps(changed).encode(),
+        "proxy_json": json.dumps(stored, **compact).encode(),
+        "mixed_case_keys": b'{"Index":7,"PORT":10000,"Multiply":1,"proxy_URL":"h:1","open_ports":null}',
+    }
+
+
 def main():
     hellos = {
         "tls13": client_hello("sni.example.test"),
@@ -126,6 +160,7 @@ def main():
         "fuzz_sni": hellos,
         "fuzz_body_framing": body_framing_seeds(),
         "fuzz_connect_answer": connect_answer_seeds(),
+        "fuzz_api_params": api_params_seeds(),
     }
     for target, seeds in corpora.items():
         directory = CORPUS / target
