@@ -1,8 +1,8 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# One GoogleTest executable from every *_test.cpp in a folder; MAIN names a library with a main()
-# of its own in place of GoogleTest's.
+# One GoogleTest executable from every *_test.cpp in a folder, linked with the shared test support
+# (tests/support); MAIN names a library with a main() of its own in place of GoogleTest's.
 #   qor_add_gtest_dir(NAME core_config_tests DIR tests/config LIBS qor_config [MAIN target])
 function(qor_add_gtest_dir)
   cmake_parse_arguments(ARG "" "NAME;DIR;MAIN" "LIBS" ${ARGN})
@@ -14,10 +14,12 @@ function(qor_add_gtest_dir)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest ${ARG_MAIN} GTest::gmock)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest ${ARG_MAIN} GTest::gmock)
   target_include_directories(${ARG_NAME} PRIVATE ${ARG_DIR})
   qor_warnings(${ARG_NAME})
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
+  # Cases are named by their suites' name generators; CMake's "pretty values" would add each
+  # parameter's raw bytes to the CTest name.
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES LABELS "${ARG_NAME}" ENVIRONMENT "QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 

@@ -24,15 +24,19 @@ for corpus in fuzz/corpus/*/; do
     "$bin/$target" "${saved[@]}" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
   fi
 
+  # Inputs up to 5000 octets, or 1 KiB longer than the largest seed (room past a size limit).
+  largest="$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)"
+  max_len=$(( ${largest:-0} + 1024 > 5000 ? ${largest:-0} + 1024 : 5000 ))
+
   echo "== $target: ${seconds}s"
   cp "$corpus"* "$work/$target/"
-  if ! "$bin/$target" -max_total_time="$seconds" -max_len=5000 -timeout=10 -print_final_stats=1 \
+  if ! "$bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$target/" "$work/$target" >"$log" 2>&1; then
     tail -40 "$log"
     echo "== $target: crash; input saved under $artifacts/$target/"
     exit 1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$log" || true
+  grep -E "^stat::number_of_executed_units|^stat::average_exec_per_sec|^stat::peak_rss_mb" "$log" || true
   grep -E "DONE|cov:" "$log" | tail -1
 done
 echo "== fuzz targets passed"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
 #   1. the normal build (core, simulator, host, App) and all its tests;
-#   2. the core and the simulator once more under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   2. the core's tests and the fuzz targets' saved inputs once more under AddressSanitizer +
+#      UndefinedBehaviorSanitizer;
 #   3. the fuzz targets (clang + libFuzzer), each for a bounded time.
+# Both of the first two replay every fuzz target's seeds and saved crash inputs (label fuzz_replay).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,10 +19,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-echo "== the core's tests again under ASan + UBSan"
+echo "== the core's tests and the fuzz inputs again under ASan + UBSan"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target core_tests
-ctest --preset asan -j "$jobs" -L '^core_'
+cmake --build --preset asan -j "$jobs" --target core_tests fuzz_replays
+ctest --preset asan -j "$jobs" -L '^(core_|fuzz_replay)'
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (${fuzz_seconds}s each)"

@@ -133,7 +133,8 @@ Error DecodeConfigText(std::string_view text, Config& config) {
   Json json;
   try {
     json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only parse_error: a number past a double's range ("1e999") is an out_of_range.
     return Error(e.what());
   }
   return DecodeConfig(json, config);

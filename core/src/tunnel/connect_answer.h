@@ -15,12 +15,10 @@ namespace qor::CommonTcp {
 
 // Reads with at most this many octets per read.
 inline constexpr std::size_t kConnectAnswerReadSize = 1024;
-// An answer head longer than this is not an HTTP answer.
-inline constexpr std::size_t kConnectAnswerMaxSize = 8192;
 
 // Reads up to and including the empty line that ends the answer head, under the connection's
 // read deadline, and returns the octets that followed it in the last read. The error is the
-// cause alone: the read's, or "answer head too long".
+// cause alone: the read's, or "answer head too long" past httputil::kConnectAnswerMaxSize.
 asio::awaitable<Result<std::vector<std::uint8_t>>> ReadConnectAnswer(net::Conn& upstream);
 
 }  // namespace qor::CommonTcp

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core_process.h"
-#include "provider_sim_process.h"
 #include "proxy_requests.h"
+#include "support/simulator_process.h"
 
 namespace qor::Api {
 namespace {
@@ -74,7 +74,8 @@ struct OwnProxy {
 
 TEST(ConcurrencyTest, SoakOfMixedRequestsWithTrafficFlowing) {
   AutoPortRangeLock auto_ports;
-  ProviderSim sim;
+  test_support::SimulatorProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Problem();
   CoreProcess core("demo", "demo-pass-2024");
   const json traffic_proxy = {{"multiply", 2}, {"zone", "resi"}, {"session_time", 5}, {"proxy_url", sim.UpstreamAddress()}};
   std::vector<std::int64_t> traffic_ports;

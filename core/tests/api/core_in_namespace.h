@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "child_process.h"
 #include "core_process.h"
 #include "network_namespace.h"
 

@@ -2,31 +2,22 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/bin_path.h"
+#include "support/read_file.h"
 
 namespace qor::Api::testing {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 CoreInNamespace::CoreInNamespace(const NetworkNamespace& ns, const std::string& proxy_json) : ns_(ns) {
   fs::create_directories(work_dir_.path() / "config" / "tester");
   std::ofstream(work_dir_.path() / "config" / "tester" / "proxy.json", std::ios::binary) << proxy_json;
-  if (!ns_.Spawn(process_, TestBinary("qor-core"), {"tester", "secret", std::to_string(kApiPort)}, work_dir_.path(),
-                 work_dir_.path() / "core.out")) {
+  if (!ns_.Spawn(process_, test_support::BinPath("qor-core"), {"tester", "secret", std::to_string(kApiPort)},
+                 work_dir_.path(), work_dir_.path() / "core.out")) {
     throw std::runtime_error("cannot start qor-core in " + ns_.Name());
   }
   const auto deadline = std::chrono::steady_clock::now() + 15s;
@@ -45,12 +36,14 @@ Answer CoreInNamespace::Get(const std::string& host, const std::string& target,
   return answer;
 }
 
-std::string CoreInNamespace::Secret() const { return ReadFile(work_dir_.path() / "api_secret").substr(0, 64); }
+std::string CoreInNamespace::Secret() const {
+  return test_support::ReadFile(work_dir_.path() / "api_secret").substr(0, 64);
+}
 
-std::string CoreInNamespace::Output() const { return ReadFile(work_dir_.path() / "core.out"); }
+std::string CoreInNamespace::Output() const { return test_support::ReadFile(work_dir_.path() / "core.out"); }
 
 std::string CoreInNamespace::ConfigFileText() const {
-  return ReadFile(work_dir_.path() / "config" / "tester" / "proxy.json");
+  return test_support::ReadFile(work_dir_.path() / "config" / "tester" / "proxy.json");
 }
 
 int CountOf(const std::string& text, const std::string& needle) {

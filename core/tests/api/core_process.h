@@ -10,9 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/loopback_ports.h"
+#include "support/temp_dir.h"
 
 namespace qor::Api::testing {
+
+using test_support::Accepts;
+using test_support::ChildProcess;
+using test_support::FreePort;
+using test_support::FreePortRun;
+using test_support::TempDir;
 
 struct Answer {
   int status = 0;  // 0: no answer at all
@@ -32,14 +40,6 @@ Answer Request(const std::string& host, std::int64_t port, const std::string& me
 
 // Percent-encodes every octet but the unreserved ones, for query values.
 std::string QueryValue(const std::string& text);
-
-// A port nobody listens on right now.
-std::int64_t FreePort();
-// The first of `count` consecutive ports that are all free right now, picked at random in
-// 20000..30000 (away from automatic allocation and from the ephemeral ports).
-std::int64_t FreePortRun(std::int64_t count);
-// Whether something accepts TCP connections on 127.0.0.1:port.
-bool Accepts(std::int64_t port);
 
 class CoreProcess {
  public:

@@ -4,16 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <asio/connect.hpp>
-#include <asio/ip/tcp.hpp>
-#include <asio/ip/v6_only.hpp>
 #include <chrono>
 #include <fstream>
 #include <httplib.h>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/bin_path.h"
+#include "support/read_file.h"
 
 namespace qor::Api::testing {
 
@@ -62,53 +60,6 @@ std::string QueryValue(const std::string& text) {
   return out;
 }
 
-std::int64_t FreePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor probe(io, {asio::ip::tcp::v4(), 0});
-  return probe.local_endpoint().port();
-}
-
-namespace {
-
-bool CanBind(std::int64_t port) {
-  asio::io_context io;
-  asio::ip::tcp::acceptor probe(io);
-  std::error_code ec;
-  probe.open(asio::ip::tcp::v6(), ec);
-  if (!ec) probe.set_option(asio::ip::v6_only(false), ec);
-  if (ec) {
-    ec.clear();
-    probe.close(ec);
-    probe.open(asio::ip::tcp::v4(), ec);
-    if (!ec) probe.bind({asio::ip::tcp::v4(), static_cast<unsigned short>(port)}, ec);
-    return !ec;
-  }
-  probe.bind({asio::ip::tcp::v6(), static_cast<unsigned short>(port)}, ec);
-  return !ec;
-}
-
-}  // namespace
-
-std::int64_t FreePortRun(std::int64_t count) {
-  std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<std::int64_t> base(20000, 30000 - count);
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const std::int64_t first = base(random);
-    bool all_free = true;
-    for (std::int64_t port = first; port < first + count && all_free; ++port) all_free = CanBind(port);
-    if (all_free) return first;
-  }
-  throw std::runtime_error("no run of free ports found");
-}
-
-bool Accepts(std::int64_t port) {
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  std::error_code ec;
-  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
-  return !ec;
-}
-
 CoreProcess::CoreProcess(std::string user, std::string password, std::optional<std::string> proxy_json)
     : user_(std::move(user)), password_(std::move(password)) {
   if (proxy_json) {
@@ -120,13 +71,17 @@ CoreProcess::CoreProcess(std::string user, std::string password, std::optional<s
     if (Launch() && WaitUntilServing()) return;
     Stop();
   }
-  throw std::runtime_error("qor-core did not start; see " + (work_dir_.path() / "core.out").string());
+  throw std::runtime_error("qor-core did not start: " + test_support::ReadFile(work_dir_.path() / "core.out"));
 }
 
 bool CoreProcess::Launch() {
   api_port_ = FreePort();
-  return process_.Spawn(TestBinary("qor-core"), {user_, password_, std::to_string(api_port_)}, work_dir_.path(),
-                        work_dir_.path() / "core.out");
+  const std::vector<std::string> args{test_support::BinPath("qor-core").string(), user_, password_,
+                                      std::to_string(api_port_)};
+  return process_.Start({.args = args,
+                         .dir = work_dir_.path(),
+                         .out = test_support::ToFile(work_dir_.path() / "core.out"),
+                         .err = test_support::WithOutput()});
 }
 
 bool CoreProcess::WaitUntilServing() {
@@ -149,12 +104,7 @@ nlohmann::json CoreProcess::Envelope(const std::string& target) const {
 
 fs::path CoreProcess::ConfigFile() const { return work_dir_.path() / "config" / user_ / "proxy.json"; }
 
-std::string CoreProcess::ConfigFileText() const {
-  std::ifstream file(ConfigFile(), std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string CoreProcess::ConfigFileText() const { return test_support::ReadFile(ConfigFile()); }
 
 AutoPortRangeLock::AutoPortRangeLock() {
   fd_ = ::open("/tmp/qor-api-test-auto-ports.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);

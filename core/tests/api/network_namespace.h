@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace qor::Api::testing {
+
+using test_support::ChildProcess;
 
 class NetworkNamespace {
  public:

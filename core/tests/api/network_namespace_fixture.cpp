@@ -31,9 +31,13 @@ std::string UniqueName() {
 bool RunIp(const std::vector<std::string>& args) {
   const fs::path ip = IpProgram();
   if (ip.empty()) return false;
+  std::vector<std::string> words{ip.string()};
+  words.insert(words.end(), args.begin(), args.end());
   ChildProcess child;
-  if (!child.Spawn(ip, args, "/", "/dev/null")) return false;
-  return child.Wait() == 0;
+  if (!child.Start({.args = words, .dir = "/", .out = test_support::Discard(), .err = test_support::WithOutput()})) {
+    return false;
+  }
+  return child.Wait(test_support::kNoLimit) == 0;
 }
 
 std::unique_ptr<NetworkNamespace> NetworkNamespace::Make(std::string& reason) {
@@ -84,9 +88,12 @@ void NetworkNamespace::Within(const std::function<void()>& work) const {
 
 bool NetworkNamespace::Spawn(ChildProcess& child, const fs::path& program, const std::vector<std::string>& args,
                              const fs::path& work_dir, const fs::path& output) const {
-  std::vector<std::string> words{"netns", "exec", name_, program.string()};
+  std::vector<std::string> words{IpProgram().string(), "netns", "exec", name_, program.string()};
   words.insert(words.end(), args.begin(), args.end());
-  return child.Spawn(IpProgram(), words, work_dir, output);
+  return child.Start({.args = words,
+                      .dir = work_dir,
+                      .out = test_support::ToFile(output),
+                      .err = test_support::WithOutput()});
 }
 
 TwoMachines MakeTwoMachines(std::string& reason) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ inline nlohmann::json StoredProxies(const CoreProcess& core) {
 
 inline nlohmann::json PortList(const CoreProcess& core, const std::string& index) {
   return core.Envelope("/getPortList?index=" + index)["data"];
+}
+
+// Asks the simulator's IP-echo host "ip.sim" for its report through the proxy port `port` (an
+// absolute-URI GET, as a browser sends to an HTTP proxy). A discarded value when no report came back.
+inline nlohmann::json EchoThroughProxy(std::int64_t port) {
+  httplib::Client client("ip.sim", 80);
+  client.set_proxy("127.0.0.1", static_cast<int>(port));
+  client.set_connection_timeout(5);
+  client.set_read_timeout(20);
+  const auto answer = client.Get("/");
+  if (!answer || answer->status != 200) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(answer->body, nullptr, false);
 }
 
 // A failure envelope: code -1, the text, {} as data.

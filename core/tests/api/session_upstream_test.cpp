@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core_process.h"
-#include "provider_sim_process.h"
 #include "proxy_requests.h"
+#include "support/simulator_process.h"
 
 namespace qor::Api {
 namespace {
@@ -13,7 +13,8 @@ using nlohmann::json;
 using namespace testing;
 
 TEST(SessionUpstreamTest, AChangedSessionIsSeenInTheNextUpstreamName) {
-  ProviderSim sim;
+  test_support::SimulatorProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Problem();
   CoreProcess core("demo", "demo-pass-2024");
   const std::int64_t base = FreePortRun(2);
   const json added = AddProxy(core, {{"zone", "resi"}, {"country", "us"}, {"session_time", 10}, {"ip_type", 2},

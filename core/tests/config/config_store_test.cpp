@@ -208,6 +208,7 @@ TEST_F(ConfigStoreTest, InvalidFilesFailToLoad) {
       {"name_as_number", R"({"proxy_name":5})"},
       {"fraction_in_integer", R"({"contact":{"proxies":[{"multiply":1.5}]}})"},
       {"list_as_text", R"({"contact":{"proxies":[{"open_ports":"1"}]}})"},
+      {"number_past_double_range", R"({"contact":{"proxies":[{"port":1e999}]}})"},
   };
   for (const Case& c : cases) {
     WriteFile(FileOf(c.name), c.text);

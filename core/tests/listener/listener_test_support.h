@@ -1,5 +1,5 @@
 #pragma once
-// Loopback helpers for listener tests: free ports, a blocking client, and a handler that reports
+// Loopback helpers for listener tests: a blocking client, and a handler that reports
 // each connection's settings and echoes what it reads.
 
 #include <asio/ip/tcp.hpp>
@@ -15,15 +15,11 @@
 #include <vector>
 
 #include "listener/connection_handler.h"
+#include "support/loopback_ports.h"
 
 namespace qor::Proxy::testing {
 
-// A port nobody listens on right now.
-inline std::int64_t FreePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor probe(io, {asio::ip::tcp::v4(), 0});
-  return probe.local_endpoint().port();
-}
+using test_support::FreePort;
 
 // Sessions seen by the handler, in the order connections arrived.
 class SeenSessions {

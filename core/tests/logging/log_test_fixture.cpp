@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "logging/log_path.h"
 
@@ -28,18 +26,6 @@ class LocalZoneEnvironment : public ::testing::Environment {
 const auto* const kLocalZone = ::testing::AddGlobalTestEnvironment(new LocalZoneEnvironment);
 
 }  // namespace
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qor-logging-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 FakeClock::FakeClock(TimePoint start)
     : now_(std::make_shared<std::atomic<TimePoint::rep>>(start.time_since_epoch().count())) {}
@@ -63,13 +49,6 @@ TimePoint LocalTime(int year, int month, int day, int hour, int minute, int seco
 }
 
 std::string LogName(const std::string& date) { return programBaseName() + "." + date + ".log"; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::string ReadGzip(const std::string& path) {
   // zlib would read a plain file through unchanged; an archive must really be gzip.

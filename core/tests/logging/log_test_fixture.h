@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the logging tests: temporary directories, a clock the test moves by hand, and
-// readers for plain and gzip files.
+// Helpers for the logging tests: a clock the test moves by hand, and readers for plain and gzip
+// files.
 
 #include <atomic>
 #include <filesystem>
@@ -9,22 +9,13 @@
 #include <string>
 
 #include "logging/local_time.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace qor::logging::test {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ReadFile;
+using test_support::TempDir;
 
 // A clock standing still at whatever time the test sets; safe to read from any thread, and the
 // Clock it hands out stays valid after the FakeClock itself is gone.
@@ -44,7 +35,6 @@ TimePoint LocalTime(int year, int month, int day, int hour = 0, int minute = 0, 
 // "<program>.<date>.log", the writer's daily file name.
 std::string LogName(const std::string& date);
 
-std::string ReadFile(const std::string& path);
 std::string ReadGzip(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 std::set<std::string> FileNames(const std::filesystem::path& dir);

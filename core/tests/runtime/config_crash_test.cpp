@@ -7,7 +7,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <asio/ip/tcp.hpp>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,7 +15,11 @@
 #include <random>
 #include <thread>
 
-#include "child_process.h"
+#include "support/bin_path.h"
+#include "support/child_process.h"
+#include "support/loopback_ports.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace qor {
 namespace {
@@ -24,9 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
-using testing::BinaryPath;
-using testing::ChildProcess;
-using testing::ReadWholeFile;
+using test_support::BinPath;
+using test_support::ChildProcess;
+using test_support::FreePortRun;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 constexpr int kRestarts = 50;
 constexpr int kBurst = 40;
@@ -90,23 +95,6 @@ Change NextChange(const json& before, const std::vector<std::int64_t>& ports, in
   return {"/deleteProxy", {{"index", "[" + before[at]["index"].dump() + "]"}}, after};
 }
 
-// Ports nobody listens on now, drawn from 20000–29999: below the ones the system hands to outgoing
-// connections, so that none of those takes a proxy's port while the proxy is away from it.
-std::vector<std::int64_t> FreePorts(std::size_t count) {
-  std::mt19937 random(std::random_device{}());
-  asio::io_context io;
-  std::vector<std::int64_t> ports;
-  for (int attempt = 0; attempt < 1000 && ports.size() < count; ++attempt) {
-    const auto port = static_cast<unsigned short>(std::uniform_int_distribution<int>(20000, 29999)(random));
-    asio::ip::tcp::acceptor probe(io);
-    std::error_code ec;
-    probe.open(asio::ip::tcp::v4(), ec);
-    if (!ec) probe.bind({asio::ip::tcp::v4(), port}, ec);
-    if (!ec && std::find(ports.begin(), ports.end(), port) == ports.end()) ports.push_back(port);
-  }
-  return ports;
-}
-
 // The proxies the core lists, once it answers (within 15 seconds).
 std::optional<json> ListedProxies(std::int64_t api_port) {
   httplib::Client client("127.0.0.1", static_cast<int>(api_port));
@@ -162,32 +150,23 @@ class Burst {
   std::thread thread_;
 };
 
-class CrashDir {
- public:
-  CrashDir() : path_(fs::temp_directory_path() / ("qor-crash-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~CrashDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path ConfigFile() const { return path_ / "config/crash/proxy.json"; }
+// The core's proxy.json under the scratch directory it runs in.
+fs::path ConfigFile(const TempDir& dir) { return dir.path() / "config/crash/proxy.json"; }
 
- private:
-  fs::path path_;
-};
-
-std::ptrdiff_t ConfigDirEntries(const CrashDir& dir) {
-  const fs::path config_dir = dir.ConfigFile().parent_path();
+std::ptrdiff_t ConfigDirEntries(const TempDir& dir) {
+  const fs::path config_dir = ConfigFile(dir).parent_path();
   return std::distance(fs::directory_iterator(config_dir), fs::directory_iterator());
 }
 
 TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThatTheNextStartServes) {
-  CrashDir dir;
-  // The API keeps its port through the restarts; the proxies take the others.
-  std::vector<std::int64_t> proxy_ports = FreePorts(kProxyPorts + 1);
-  ASSERT_EQ(proxy_ports.size(), kProxyPorts + 1);
-  const std::int64_t api_port = proxy_ports.back();
-  proxy_ports.pop_back();
+  TempDir dir;
+  // The API keeps its port through the restarts; the proxies take the others. The run lies below
+  // the ports the system hands to outgoing connections, so none of those takes a proxy's port while
+  // the proxy is away from it.
+  const int first_port = FreePortRun(static_cast<int>(kProxyPorts) + 1);
+  const std::int64_t api_port = first_port + static_cast<int>(kProxyPorts);
+  std::vector<std::int64_t> proxy_ports;
+  for (std::size_t i = 0; i < kProxyPorts; ++i) proxy_ports.push_back(first_port + static_cast<int>(i));
   std::mt19937 random(std::random_device{}());
   json state = json::array();  // what the file holds, as the last restart found it
   std::chrono::steady_clock::duration burst_length{};
@@ -196,10 +175,13 @@ TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThat
   // Run 0 lets its burst finish, to time it; every later run is killed somewhere inside it.
   for (int run = 0; run <= kRestarts; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ChildProcess core({BinaryPath("qor-core"), "crash", "secret", std::to_string(api_port)}, dir.path().string());
-    ASSERT_TRUE(core.started());
+    ChildProcess core({.args = {BinPath("qor-core").string(), "crash", "secret", std::to_string(api_port)},
+                       .dir = dir.path(),
+                       .out = test_support::ToFile(dir.path() / "stdout.txt"),
+                       .err = test_support::WithOutput()});
+    ASSERT_TRUE(core.Started());
     const std::optional<json> listed = ListedProxies(api_port);
-    ASSERT_TRUE(listed) << core.Stdout();
+    ASSERT_TRUE(listed) << ReadFile(dir.path() / "stdout.txt");
     ASSERT_EQ(*listed, state) << "the start serves what the file held";
     ASSERT_EQ(ConfigDirEntries(dir), 1) << "a start clears the temporary files that earlier kills left";
 
@@ -219,12 +201,12 @@ TEST(ConfigCrashTest, KilledInTheMiddleOfChangesTheFileIsAlwaysOneWholeStateThat
                                   std::chrono::steady_clock::duration(1));
     }
     core.Signal(SIGKILL);
-    core.WaitExit();
+    core.Wait(10s);
     burst.Join();
     ASSERT_EQ(burst.Refusal(), "");
     if (burst.Answered() > 0 && burst.Answered() < kBurst) ++killed_mid_burst;
 
-    const std::string text = ReadWholeFile(dir.ConfigFile().string());
+    const std::string text = ReadFile(ConfigFile(dir));
     const json file = json::parse(text, nullptr, false);
     ASSERT_TRUE(file.is_object() && file.contains("contact")) << "not a whole configuration: " << text;
     const json stored = Projected(file["contact"]["proxies"]);

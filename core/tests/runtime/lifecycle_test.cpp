@@ -2,7 +2,6 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <asio/ip/tcp.hpp>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -10,46 +9,26 @@
 #include <future>
 #include <thread>
 
-#include "child_process.h"
 #include "config/config_store.h"
 #include "qor/core.h"
 #include "runtime/server.h"
+#include "support/bin_path.h"
+#include "support/child_process.h"
+#include "support/loopback_ports.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace qor {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::BinaryPath;
-using testing::ChildProcess;
-using testing::ReadWholeFile;
-
-bool PortIsFree(std::int64_t port) {
-  asio::io_context io;
-  asio::ip::tcp::acceptor probe(io);
-  std::error_code ec;
-  probe.open(asio::ip::tcp::v4(), ec);
-  probe.bind({asio::ip::tcp::v4(), static_cast<unsigned short>(port)}, ec);
-  return !ec;
-}
-
-// The first of `count` consecutive free ports.
-std::int64_t FreePortRange(int count) {
-  for (std::int64_t base = 20000 + (::getpid() % 2000) * 10; base < 60000; base += 7) {
-    bool all_free = true;
-    for (int i = 0; i < count && all_free; ++i) all_free = PortIsFree(base + i);
-    if (all_free) return base;
-  }
-  return 0;
-}
-
-bool Connects(std::int64_t port) {
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  std::error_code ec;
-  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
-  return !ec;
-}
+using test_support::Accepts;
+using test_support::BinPath;
+using test_support::ChildProcess;
+using test_support::FreePortRun;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 // Waits until the control API answers on `port`.
 bool ApiReady(std::int64_t port) {
@@ -71,36 +50,32 @@ std::string TodayDigits() {
   return text;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("qor-runtime-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// qor-core run with `args` in `dir`, its standard output and error to files there; killed at once
+// when a test ends before it does.
+test_support::Launch CoreLaunch(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> words{BinPath("qor-core").string()};
+  words.insert(words.end(), args.begin(), args.end());
+  return {.args = words,
+          .dir = dir.path(),
+          .out = test_support::ToFile(dir.path() / "stdout.txt"),
+          .err = test_support::ToFile(dir.path() / "stderr.txt"),
+          .grace = 0ms};
+}
 
 class CommandLineSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
   TempDir dir;
-  const std::int64_t port = FreePortRange(1);
-  ChildProcess core({BinaryPath("qor-core"), "alice", "secret", std::to_string(port)}, dir.path().string());
-  ASSERT_TRUE(core.started());
+  const std::int64_t port = FreePortRun(1);
+  ChildProcess core(CoreLaunch(dir, {"alice", "secret", std::to_string(port)}));
+  ASSERT_TRUE(core.Started());
   ASSERT_TRUE(ApiReady(port));
 
-  EXPECT_EQ(ReadWholeFile((dir.path() / "config/alice/proxy.json").string()), Proxy::kDefaultConfigText);
+  EXPECT_EQ(ReadFile(dir.path() / "config/alice/proxy.json"), Proxy::kDefaultConfigText);
 
   // The per-install secret is made beside the configuration, for the owner alone.
   const fs::path secretFile = dir.path() / "api_secret";
-  const std::string secret = ReadWholeFile(secretFile.string()).substr(0, 64);
+  const std::string secret = ReadFile(secretFile).substr(0, 64);
   ASSERT_EQ(secret.size(), 64u);
   EXPECT_EQ(fs::status(secretFile).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 
@@ -119,15 +94,16 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
   EXPECT_EQ(unknown->body, "404 page not found");
 
   core.Signal(GetParam());
-  EXPECT_EQ(core.WaitExit(), 0);
-  EXPECT_NE(core.Stdout().find("alice " + std::to_string(port) + "\n"), std::string::npos);
-  EXPECT_EQ(core.Stdout().find("secret"), std::string::npos) << "the password is never echoed";
+  EXPECT_EQ(core.Wait(10s), 0);
+  const std::string output = ReadFile(dir.path() / "stdout.txt");
+  EXPECT_NE(output.find("alice " + std::to_string(port) + "\n"), std::string::npos);
+  EXPECT_EQ(output.find("secret"), std::string::npos) << "the password is never echoed";
 
-  const std::string log = ReadWholeFile(BinaryPath("logs/qor-core." + TodayDigits() + ".log"));
+  const std::string log = ReadFile(BinPath("logs/qor-core." + TodayDigits() + ".log"));
   EXPECT_NE(log.find("[INFO][server.cpp:"), std::string::npos) << log;
   EXPECT_NE(log.find(" [RunInLocal....]\n"), std::string::npos);
   EXPECT_EQ(log.find(secret), std::string::npos) << "the secret is never logged";
-  EXPECT_EQ(core.Stdout().find(secret), std::string::npos);
+  EXPECT_EQ(output.find(secret), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineSignalTest, ::testing::Values(SIGINT, SIGTERM),
@@ -145,11 +121,9 @@ TEST(CommandLineTest, MissingOrBadArgumentsEndQuietly) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    std::vector<std::string> args{BinaryPath("qor-core")};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    ChildProcess core(args, dir.path().string());
-    EXPECT_EQ(core.WaitExit(), 0);
-    EXPECT_EQ(core.Stdout(), c.stdout_text);
+    ChildProcess core(CoreLaunch(dir, c.args));
+    EXPECT_EQ(core.Wait(10s), 0);
+    EXPECT_EQ(ReadFile(dir.path() / "stdout.txt"), c.stdout_text);
     EXPECT_FALSE(fs::exists(dir.path() / "config"));
   }
 }
@@ -184,8 +158,7 @@ void WriteConfig(const fs::path& dir, const std::string& text) {
 
 TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndKeepsThemAfterClose) {
   TempDir dir;
-  const std::int64_t base = FreePortRange(5);
-  ASSERT_NE(base, 0);
+  const std::int64_t base = FreePortRun(5);
   const std::int64_t api_port = base + 1;
   const std::int64_t second = base + 4;
   WriteConfig(dir.path(), R"({"contact":{"proxies":[)"
@@ -193,34 +166,34 @@ TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndKeepsThemAfterClose) {
                           R"({"index":2,"zone":"z","port":)" + std::to_string(second) + R"(,"multiply":1}]}})");
   InProcessCore core(dir.path(), api_port);
   ASSERT_TRUE(ApiReady(api_port));
-  for (int i = 0; i < 200 && !Connects(second); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 200 && !Accepts(second); ++i) std::this_thread::sleep_for(10ms);
 
-  for (std::int64_t port : {base, base + 2, second}) EXPECT_TRUE(Connects(port)) << port;
+  for (std::int64_t port : {base, base + 2, second}) EXPECT_TRUE(Accepts(port)) << port;
   auto answer = httplib::Client("127.0.0.1", static_cast<int>(api_port)).Get("/x");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, "404 page not found") << "the API, not a proxy, holds its port";
 
   Close();
   EXPECT_TRUE(core.Returned());
-  EXPECT_FALSE(Connects(api_port));
-  for (std::int64_t port : {base, base + 2, second}) EXPECT_TRUE(Connects(port)) << "still open: " << port;
+  EXPECT_FALSE(Accepts(api_port));
+  for (std::int64_t port : {base, base + 2, second}) EXPECT_TRUE(Accepts(port)) << "still open: " << port;
 }
 
 TEST(StartTest, InvalidConfigurationReturnsWithoutOpeningAnything) {
   TempDir dir;
-  const std::int64_t base = FreePortRange(2);
+  const std::int64_t base = FreePortRun(2);
   WriteConfig(dir.path(), R"({"contact":{"proxies":[{"index":1,"port":")" + std::to_string(base) + R"("}]}})");
   InProcessCore core(dir.path(), base + 1);
   EXPECT_TRUE(core.Returned());
-  EXPECT_FALSE(Connects(base));
-  EXPECT_FALSE(Connects(base + 1));
+  EXPECT_FALSE(Accepts(base));
+  EXPECT_FALSE(Accepts(base + 1));
 }
 
 TEST(StartTest, CloseBeforeAnyStartDoesNotStopTheNextOne) {
   Close();
   Close();
   TempDir dir;
-  const std::int64_t port = FreePortRange(1);
+  const std::int64_t port = FreePortRun(1);
   InProcessCore core(dir.path(), port);
   ASSERT_TRUE(ApiReady(port));
   EXPECT_FALSE(core.Returned(100ms));

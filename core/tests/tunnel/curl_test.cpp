@@ -18,7 +18,7 @@ struct CurlCase {
 class CurlThroughProxyPort : public ::testing::TestWithParam<CurlCase> {};
 
 TEST_P(CurlThroughProxyPort, FetchesThePage) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   const int port = OpenPort(SharedProxy("http"), DemoItem());
   std::vector<std::string> args{"curl", "--silent", "--show-error", "--max-time", "20"};
   for (std::string option : GetParam().proxyOptions) {

@@ -44,7 +44,7 @@ class TunnelThroughSimulator : public ::testing::TestWithParam<TunnelCase> {};
 
 TEST_P(TunnelThroughSimulator, CarriesLargeDataBothWaysByteExact) {
   const TunnelCase& c = GetParam();
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   Sim().ClearLogins();
   ItemConfig item = DemoItem();
   if (c.client == Client::Socks5UserPass) {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TunnelThroughSimulator,
                          [](const auto& test) { return test.param.name; });
 
 TEST(TunnelEndToEnd, OctetsSentWithTheConnectHeadFollowItIntoTheTunnel) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   const int port = OpenPort(SharedProxy("http"), DemoItem());
   const std::string target = "127.0.0.1:" + std::to_string(EchoTarget().port());
 
@@ -91,7 +91,7 @@ TEST(TunnelEndToEnd, OctetsSentWithTheConnectHeadFollowItIntoTheTunnel) {
 }
 
 TEST(TunnelEndToEnd, AbsoluteUriGetReachesTheTargetThroughTheSimulator) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   Sim().ClearLogins();
   const int port = OpenPort(SharedProxy("http"), DemoItem());
   const std::string target = "127.0.0.1:" + std::to_string(HttpTarget().port());
@@ -166,13 +166,16 @@ TEST(TunnelEndToEnd, RealClientHelloIsTunnelledToItsServerName) {
 }
 
 TEST(TunnelEndToEnd, RealClientHelloReachesTheSimulatorAsConnect) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   Sim().ClearLogins();
   const int port = OpenPort(SharedProxy("http"), DemoItem());
 
   // The simulator's echo host then waits for an HTTP head that a TLS client never sends, so the
   // test watches for the login instead of waiting for the client to give up.
-  ChildProgram client({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port), "-servername", "ip.sim"});
+  test_support::ChildProcess client({.args = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port),
+                                              "-servername", "ip.sim"},
+                                     .out = test_support::Discard(),
+                                     .err = test_support::Discard()});
   nlohmann::json logins = Sim().Logins();
   for (int attempt = 0; attempt < 200 && logins.empty(); ++attempt) {
     ::usleep(50'000);
@@ -234,7 +237,7 @@ nlohmann::json EchoReport(int port) {
 }
 
 TEST(TunnelSessions, StickyProxyKeepsItsExitUntilThePortsSessionChanges) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   ItemConfig item = DemoItem();
   item.SessionTime = 10;
   CommonTcp::Proxy& proxy = SharedProxy("http");
@@ -256,7 +259,7 @@ TEST(TunnelSessions, StickyProxyKeepsItsExitUntilThePortsSessionChanges) {
 }
 
 TEST(TunnelSessions, RotatingProxyAsksForNoSession) {
-  ASSERT_TRUE(Sim().ready());
+  ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
   Sim().ClearLogins();
   const int port = OpenPort(SharedProxy("socks"), DemoItem());
 

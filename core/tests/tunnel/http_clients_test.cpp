@@ -28,7 +28,7 @@ int AdmittedLoginsFor(const std::string& target) {
 class HttpClients : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Sim().ready());
+    ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
     Sim().ClearLogins();
     port_ = OpenPort(SharedProxy("http"), DemoItem());
     ASSERT_NE(port_, 0);

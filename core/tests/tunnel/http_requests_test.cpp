@@ -68,7 +68,7 @@ TEST(HttpRequests, EveryRequestGoesUpWithTheAccountsCredentialsAndItsBodyExactly
 class HttpRequestsThroughSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Sim().ready());
+    ASSERT_TRUE(Sim().Ready()) << Sim().Problem();
     Sim().ClearLogins();
   }
 };

@@ -15,27 +15,6 @@
 namespace qor::tunnel_test {
 namespace {
 
-// `count` consecutive ports that nobody listens on.
-int FreePortRange(int count) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int first = FreePort();
-    bool free = first + count <= 65535;
-    for (int port = first + 1; free && port < first + count; ++port) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      // As the proxy's listeners do: a port whose old connections linger in TIME_WAIT is free.
-      const int reuse = 1;
-      ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(port));
-      free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-    }
-    if (free) return first;
-  }
-  return 0;
-}
-
 // Holds a port the way another program would.
 struct PortHolder {
   explicit PortHolder(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -73,10 +52,9 @@ TEST(OpenListenerPort, OpensEveryStoredProxySkipsTheApiPortAndLogsOneLineForABus
   std::filesystem::create_directories(logDir);
   logging::Setup(false, logDir.string(), logging::SystemClock());
 
-  const int first = FreePortRange(3);
-  const int second = FreePortRange(2);
-  ASSERT_NE(first, 0);
-  ASSERT_NE(second, 0);
+  // Two proxies side by side: three ports, then two.
+  const int first = test_support::FreePortRun(5);
+  const int second = first + 3;
   PortHolder busy(first + 1);
   ASSERT_TRUE(busy.holding);
   server::CoreState::Get().SetApiPort(second + 1);

@@ -16,23 +16,14 @@
 #include <string_view>
 #include <utility>
 
+#include "support/loopback_ports.h"
+
 namespace qor::tunnel_test {
 
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
 
-// A port nobody listens on right now.
-inline int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using test_support::FreePort;
 
 class TestSocket {
  public:

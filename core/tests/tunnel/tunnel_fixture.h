@@ -8,11 +8,15 @@
 #include <random>
 #include <string>
 
-#include "provider_sim.h"
+#include "support/child_process.h"
+#include "support/simulator_process.h"
 #include "test_servers.h"
 #include "tunnel/tcp_proxy.h"
 
 namespace qor::tunnel_test {
+
+using test_support::ProgramRun;
+using test_support::RunProgram;
 
 // The proxies live as long as the program, as the product's do: connection tasks still ending on
 // the I/O threads must never meet a destroyed one. `fastDeadlines` shortens waiting for the
@@ -48,8 +52,9 @@ inline int OpenPort(CommonTcp::Proxy& proxy, qor::Proxy::ItemConfig item) {
   return 0;
 }
 
-inline ProviderSim& Sim() {
-  static ProviderSim sim;
+// The simulator as the upstream of the end-to-end tests, started once per test program.
+inline test_support::SimulatorProcess& Sim() {
+  static test_support::SimulatorProcess sim;
   return sim;
 }
 

@@ -3,67 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "sim_fixture.h"
+#include <string>
+#include <vector>
 
-extern char** environ;
+#include "sim_fixture.h"
+#include "support/bin_path.h"
+#include "support/child_process.h"
+#include "support/simulator_process.h"
 
 namespace provsim {
 namespace {
 
-struct Child {
-  pid_t pid = -1;
-  int stdout_fd = -1;
-};
-
-Child Spawn(std::vector<std::string> args) {
-  const std::string program = (test::BuiltDataDir().parent_path() / "provider-sim").string();
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int pipe_fds[2];
-  EXPECT_EQ(pipe(pipe_fds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  Child child;
-  EXPECT_EQ(posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0) << program;
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  child.stdout_fd = pipe_fds[0];
-  return child;
-}
-
-// The first line of the child's output, waiting at most 10 seconds.
-std::string FirstLine(const Child& child) {
-  std::string line;
-  char octet;
-  while (line.find('\n') == std::string::npos) {
-    pollfd ready{child.stdout_fd, POLLIN, 0};
-    if (poll(&ready, 1, 10'000) != 1 || read(child.stdout_fd, &octet, 1) != 1) break;
-    line += octet;
-  }
-  return line;
-}
-
-int ExitStatus(Child& child) {
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  close(child.stdout_fd);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The program's exit status when started with `args` alone.
+int ExitStatus(const std::vector<std::string>& args) {
+  std::vector<std::string> words{qor::test_support::BinPath("provider-sim").string()};
+  words.insert(words.end(), args.begin(), args.end());
+  qor::test_support::ChildProcess child({.args = words, .out = qor::test_support::Discard()});
+  return child.Wait(qor::test_support::kNoLimit);
 }
 
 TEST(Program, PrintsItsEndpointsServesAndStopsOnSigterm) {
-  Child child = Spawn({"--account-port", "0", "--web-port", "0", "--upstream-port", "0"});
-  const auto endpoints = nlohmann::json::parse(FirstLine(child), nullptr, false);
-  ASSERT_TRUE(endpoints.is_object());
+  qor::test_support::SimulatorProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Problem();
+  nlohmann::json endpoints = sim.Endpoints();
   for (const char* key : {"account_service", "web_api", "upstream", "continents", "admin", "demo_account"}) {
     EXPECT_TRUE(endpoints.contains(key)) << key;
   }
@@ -77,21 +41,18 @@ TEST(Program, PrintsItsEndpointsServesAndStopsOnSigterm) {
   ASSERT_TRUE(login);
   EXPECT_EQ(nlohmann::json::parse(login->body)["code"], 1);
 
-  kill(child.pid, SIGTERM);
-  EXPECT_EQ(ExitStatus(child), 0);
+  EXPECT_EQ(sim.Stop(), 0);
 }
 
 TEST(Program, FailsWhenAPortIsTaken) {
   std::uint16_t taken = 0;
   const int holder = test::ListenOnFreeLoopbackPort(taken);
-  Child child = Spawn({"--account-port", std::to_string(taken), "--web-port", "0", "--upstream-port", "0"});
-  EXPECT_EQ(ExitStatus(child), 1);
+  EXPECT_EQ(ExitStatus({"--account-port", std::to_string(taken), "--web-port", "0", "--upstream-port", "0"}), 1);
   close(holder);
 }
 
 TEST(Program, RejectsUnknownOptions) {
-  Child child = Spawn({"--no-such-option"});
-  EXPECT_EQ(ExitStatus(child), 2);
+  EXPECT_EQ(ExitStatus({"--no-such-option"}), 2);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Loopback ports as tests see them. A port is only free when it is looked at: a test that loses
+// the race gets a bind error, never someone else's service.
+
+namespace qor::test_support {
+
+// A port nobody listens on right now, as the kernel hands them out.
+int FreePort();
+
+// The first of `count` consecutive ports that are all free right now (IPv4 and IPv6), picked at
+// random in 20000..30000: away from the core's automatic allocation (from 10000) and from the
+// kernel's ephemeral ports. Throws when no such run is found.
+int FreePortRun(int count);
+
+// Whether something accepts TCP connections on 127.0.0.1:port.
+bool Accepts(int port);
+
+}  // namespace qor::test_support
