@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"LineWithoutColon", "POST / HTTP/1.1\r\nContent-Length 3\r\n\r\n",
                     "bad header field: Content-Length 3"},
         FramingCase{"FoldedLine", "POST / HTTP/1.1\r\nX: a\r\n b\r\n\r\n", "bad header field:  b"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 struct ResponseCase {
   std::string name;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"OldVersionKeptAlive", "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 1\r\n\r\n",
                      "GET", 200, true, Kind::Length, 1},
         ResponseCase{"NoReasonPhrase", "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n", "GET", 404, true, Kind::Length}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(ResponseFraming, StatusLinesThatAreNotHttpAreErrors) {
   for (const std::string head : {"HTTP/2 200 OK\r\n\r\n", "HTTP/1.1 20 OK\r\n\r\n", "HTTP/1.1 2000 OK\r\n\r\n",

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Step::TooLong},
         AnswerCase{"no_empty_line_within_the_limit", std::string(kConnectAnswerMaxSize, 'h'), 1024,
                    Step::TooLong}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace qor::httputil

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "HTTP/1.1 400 Bad Request \n"},
         Unframable{"HeadOverTheLimit", "GET {url} HTTP/1.1\r\nX-Long: " + std::string(70 * 1024, 'x') + "\r\n\r\n",
                    "HTTP/1.1 431 Request Header Fields Too Large \n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace qor::tunnel_test
