@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS seconds (default 60) over a fresh copy of its seed corpus
-# (fuzz/corpus/<target>/), after replaying its saved crash inputs (fuzz/regressions/<target>/).
-# Fails on the first crash; the crashing input is kept under build-fuzz/fuzz-artifacts/<target>/.
+# Runs fuzz targets over a fresh copy of their seed corpus (fuzz/corpus/<target>/), after replaying
+# their saved crash inputs (fuzz/regressions/<target>/):
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     each for SECONDS seconds (default 60)
+#   scripts/fuzz.sh --runs N [TARGET...]      each until it has run N inputs (a campaign)
+# With no TARGET, every target. Fails on the first crash; the crashing input is kept under
+# build-fuzz/fuzz-artifacts/<target>/, and each target's log is last-run.log there.
 # Build the targets first: cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_targets
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
+limit=(-max_total_time=60)
+what="60s"
+if [ "${1:-}" = "--runs" ]; then
+  limit=(-runs="$2")
+  what="$2 runs"
+  shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  limit=(-max_total_time="$1")
+  what="$1s"
+  shift
+fi
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for corpus in fuzz/corpus/*/; do targets+=("$(basename "$corpus")"); done
+fi
 bin="${QOR_FUZZ_BIN:-build-fuzz/bin}"
 artifacts="${QOR_FUZZ_ARTIFACTS:-build-fuzz/fuzz-artifacts}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for corpus in fuzz/corpus/*/; do
-  target="$(basename "$corpus")"
+for target in "${targets[@]}"; do
+  corpus="fuzz/corpus/$target/"
+  [ -d "$corpus" ] || { echo "no seed corpus $corpus" >&2; exit 2; }
   mkdir -p "$artifacts/$target" "$work/$target"
   log="$artifacts/$target/last-run.log"
 
@@ -28,9 +46,9 @@ for corpus in fuzz/corpus/*/; do
   largest="$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)"
   max_len=$(( ${largest:-0} + 1024 > 5000 ? ${largest:-0} + 1024 : 5000 ))
 
-  echo "== $target: ${seconds}s"
+  echo "== $target: $what"
   cp "$corpus"* "$work/$target/"
-  if ! "$bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
+  if ! "$bin/$target" "${limit[@]}" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$target/" "$work/$target" >"$log" 2>&1; then
     tail -40 "$log"
     echo "== $target: crash; input saved under $artifacts/$target/"
