@@ -12,6 +12,7 @@ std::vector<Route> LocalRoutes() {
       {"/changeProxy", changeProxy},     {"/extract", extract},
       {"/manualChange", manualChange},
       {"/getLanAccess", getLanAccess},   {"/setLanAccess", setLanAccess},
+      {"/getProxyStats", getProxyStats}, {"/checkProxy", checkProxy},
   };
 }
 

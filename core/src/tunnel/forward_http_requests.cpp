@@ -79,7 +79,7 @@ asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net:
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn& client, UpstreamConn upstream,
                                                                         httputil::Request request,
                                                                         httputil::BodyFraming framing,
-                                                                        const zone::Auth& auth) {
+                                                                        const zone::Auth& auth, PortStats& stats) {
   const std::string authorization =
       auth.ProxyServiceType == "http" ? ProxyAuthorizationLine(auth.ProxyName, auth.ProxyPassword) : std::string();
   std::string target = request.Host;  // where a SOCKS5 upstream leads
@@ -89,6 +89,10 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
   for (;;) {
     Result<httputil::ResponseHead> response = co_await Exchange(client, *upstream, framing, request.Method, sent, received);
     if (response.err) break;
+    if (response.value.status == 407) {
+      // The upstream refused the request's credentials; the client has its answer as it came.
+      stats.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: 407");
+    }
     if (response.value.status == 101) {
       relayed = std::move(upstream);
       break;
@@ -111,7 +115,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     if (request.IsHTTPS()) {
       // A tunnel after plain requests: prepared afresh, then relayed like any other.
       upstream->Close();
-      Result<UpstreamConn> tunnel = co_await SelectHttpParentConn(request, client, auth);
+      PreparedUpstream tunnel = co_await openUpstream(request, client, auth, stats);
       if (tunnel.err) co_await httputil::HttpError(client, kConnectToProxyError, 502);
       relayed = std::move(tunnel.value);
       break;
@@ -125,7 +129,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     if (auth.ProxyServiceType == "socks" && request.Host != target) {
       // A SOCKS5 upstream leads to one target: another host needs a tunnel of its own.
       upstream->Close();
-      Result<UpstreamConn> dialed = co_await SelectHttpParentConn(request, client, auth);
+      PreparedUpstream dialed = co_await openUpstream(request, client, auth, stats);
       if (dialed.err) {
         co_await httputil::HttpError(client, kConnectToProxyError, 502);
         break;
@@ -138,6 +142,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     }
   }
   LOG_DEBUG(sent + received);
+  stats.Up().fetch_add(sent, std::memory_order_relaxed);
+  stats.Down().fetch_add(received, std::memory_order_relaxed);
   if (upstream) upstream->Close();
   co_return relayed;
 }

@@ -27,15 +27,24 @@ std::string HostOf(const std::string& address) { return SplitHostPort(address).v
 // Upstreams that carry plain-HTTP requests one by one; any other kind is handed the stream as is.
 bool ForwardsRequests(const zone::Auth& auth) { return auth.ProxyServiceType == "http" || auth.ProxyServiceType == "socks"; }
 
-void LogTraffic(const Error&, std::int64_t readFlow, std::int64_t writeFlow) { LOG_DEBUG(readFlow + writeFlow); }
+// The relay's end: the tunnel no longer counts as open. Holding the stats keeps the meters the
+// relay writes to alive.
+io::TrafficCallback TunnelEnd(std::shared_ptr<PortStats> stats) {
+  return [stats = std::move(stats)](const Error&, std::int64_t readFlow, std::int64_t writeFlow) {
+    stats->Closed();
+    LOG_DEBUG(readFlow + writeFlow);
+  };
+}
 
 }  // namespace
 
-asio::awaitable<void> Proxy::handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort) {
+asio::awaitable<void> Proxy::handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort,
+                                             std::shared_ptr<PortStats> stats) {
   std::unique_ptr<net::Conn> upstream;
   std::optional<std::string> fault;
+  bool opened = false;
   try {
-    upstream = co_await openTunnel(client, item, localPort);
+    upstream = co_await openTunnel(client, item, localPort, *stats, opened);
   } catch (const std::exception& e) {
     fault = e.what();
   } catch (...) {
@@ -43,16 +52,35 @@ asio::awaitable<void> Proxy::handleTunneling(net::Conn client, qor::Proxy::ItemC
   }
   if (upstream) {  // only a handshake that ended normally gives one
     // The handshake's state ends here; the relay keeps only the two connections.
-    io::ioBindDetached(std::move(*upstream), std::move(client), LogTraffic, true);
+    const io::TrafficMeters meters{&stats->Up(), &stats->Down()};
+    io::ioBindDetached(std::move(*upstream), std::move(client), TunnelEnd(std::move(stats)), true, meters);
     co_return;
   }
+  if (opened) stats->Closed();
   if (fault) co_await httputil::HttpError(client, kInternalError, 500);
   io::CloseConn(&client);
   if (fault) LOG_ERROR("handleTunneling fault:", *fault);
 }
 
+asio::awaitable<PreparedUpstream> Proxy::openUpstream(const httputil::Request& request, net::Conn& client,
+                                                      const zone::Auth& auth, PortStats& stats) {
+  PreparedUpstream upstream = co_await SelectHttpParentConn(request, client, auth);
+  if (!upstream.err) {
+    stats.Up().fetch_add(upstream.tunnelUp, std::memory_order_relaxed);
+    stats.Down().fetch_add(upstream.tunnelDown, std::memory_order_relaxed);
+    co_return upstream;
+  }
+  stats.Failed(upstream.cause, upstream.err.Text());
+  if (upstream.cause == FailureCause::UpstreamRefused &&
+      upstreamRefusals_.Due(upstream.err.Text(), RefusalLog::Clock::now())) {
+    LOG_ERROR(upstream.err.Text(), "(repeats within a minute are not logged)");
+  }
+  co_return upstream;
+}
+
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
-                                                              const std::string& localPort) {
+                                                              const std::string& localPort, PortStats& stats,
+                                                              bool& opened) {
   client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
   const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
   client.SetReadDeadline(net::kNoDeadline);
@@ -65,12 +93,18 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   inteface::Auth credentials;
   if (head.isHTTP) {
     Result<httputil::Request> parsed = co_await httputil::NewHTTPRequest(client, kHttpHeadBufferSize, *this, head.octets);
-    if (parsed.err) co_return nullptr;
+    if (parsed.err) {
+      stats.Failed(FailureCause::ClientHandshake, "HTTP request refused: " + parsed.err.Text());
+      co_return nullptr;
+    }
     request = std::move(parsed.value);
     credentials = request.UserAuth;
   } else {
     socks::ServerConn server = socks::NewServerConn(client, settings_.socksTimeout, *this, head.octets);
-    if (co_await server.Handshake()) co_return nullptr;
+    if (Error err = co_await server.Handshake()) {
+      stats.Failed(FailureCause::ClientHandshake, "SOCKS5 handshake refused: " + err.Text());
+      co_return nullptr;
+    }
     request.Host = server.Target();
     credentials = server.ClientAuth();
   }
@@ -82,23 +116,27 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   if (plainRequests) {
     // Each request's end must be known before anything goes upstream: the next head follows it.
     if (head.err) {
+      stats.Failed(FailureCause::ClientHandshake, "HTTP request refused: " + head.err.Text());
       if (head.err.Text() == kHeadTooLarge) co_await RefuseRequest(client, kHeadTooLarge, 431);
       co_return nullptr;
     }
     Result<httputil::BodyFraming> bodyFraming = httputil::RequestBodyFraming(request.HeadBuf);
     if (bodyFraming.err) {
+      stats.Failed(FailureCause::ClientHandshake, "HTTP request refused: " + bodyFraming.err.Text());
       co_await RefuseRequest(client, bodyFraming.err.Text(), 400);
       co_return nullptr;
     }
     framing = bodyFraming.value;
   }
-  Result<std::unique_ptr<net::Conn>> upstream = co_await SelectHttpParentConn(request, client, auth);
+  PreparedUpstream upstream = co_await openUpstream(request, client, auth, stats);
   if (upstream.err) {
     co_await httputil::HttpError(client, kConnectToProxyError, 502);
     co_return nullptr;
   }
+  stats.Opened();
+  opened = true;
   if (plainRequests) {
-    co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth);
+    co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth, stats);
   }
   co_return std::move(upstream.value);
 }

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "listener/manager.h"
+#include "tunnel/port_stats.h"
 #include "util/error.h"
 
 namespace qor::CommonTcp {
@@ -30,6 +31,8 @@ class Interface {
   virtual void SetProxyConfig(const Proxy::Config& config) = 0;
   // Whether a client at this address may be served (this machine or allowed_clients); no log.
   virtual bool AdmitsClient(std::string_view ip) const = 0;
+  // What the tunnels of an open port have done since it opened; zeros for a port not open.
+  virtual TrafficSnapshot PortTraffic(std::int64_t port) const = 0;
 };
 
 }  // namespace qor::CommonTcp

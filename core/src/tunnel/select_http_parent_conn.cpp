@@ -15,29 +15,37 @@ namespace qor::CommonTcp {
 
 namespace {
 
-using UpstreamResult = Result<std::unique_ptr<net::Conn>>;
+using UpstreamResult = PreparedUpstream;
 
 // The local answer to an HTTP CONNECT client, sent before the upstream has answered.
 constexpr std::string_view kConnectionEstablished = "HTTP/1.1 200 Connection Established\r\n\r\n";
 
-UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, std::string text) {
+// A step that did not finish in time, or `otherwise`.
+FailureCause CauseOf(const Error& err, FailureCause otherwise) {
+  return err.Text().find(net::kTimeoutText) != std::string::npos ? FailureCause::UpstreamTimeout : otherwise;
+}
+
+UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, FailureCause cause, std::string text) {
   upstream->Close();
-  return UpstreamResult{nullptr, Error(std::move(text))};
+  return UpstreamResult{nullptr, Error(std::move(text)), cause};
 }
 
 }  // namespace
 
 asio::awaitable<UpstreamResult> Proxy::SelectHttpParentConn(const httputil::Request& request, net::Conn& client,
                                                       const zone::Auth& auth) const {
-  UpstreamResult dialed = co_await DialTcp(client.Socket().get_executor(), auth.ProxyUrl, settings_.connectTimeout);
-  if (dialed.err) co_return UpstreamResult{nullptr, Error("connect to " + auth.ProxyUrl + " , err:" + dialed.err.Text())};
+  Result<std::unique_ptr<net::Conn>> dialed = co_await DialTcp(client.Socket().get_executor(), auth.ProxyUrl, settings_.connectTimeout);
+  if (dialed.err) {
+    co_return UpstreamResult{nullptr, Error("connect to " + auth.ProxyUrl + " , err:" + dialed.err.Text()),
+                             CauseOf(dialed.err, FailureCause::UpstreamUnreachable)};
+  }
   if (auth.ProxyServiceType == "http") {
     co_return co_await prepareHttpParent(request, client, auth, std::move(dialed.value));
   }
   if (auth.ProxyServiceType == "socks") {
     co_return co_await prepareSocksParent(request, client, auth, std::move(dialed.value));
   }
-  co_return dialed;
+  co_return UpstreamResult{std::move(dialed.value), {}};
 }
 
 asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request& request, net::Conn& client,
@@ -60,18 +68,35 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
   const std::error_code writeError = co_await upstream->WriteAll(net::Octets(connect));
   upstream->SetWriteDeadline(net::kNoDeadline);
   if (writeError) {
-    co_return Fail(std::move(upstream), "write CONNECT to " + auth.ProxyUrl + " , err:" + net::ErrorText(writeError));
+    const Error err(net::ErrorText(writeError));
+    co_return Fail(std::move(upstream), CauseOf(err, FailureCause::UpstreamUnreachable),
+                   "write CONNECT to " + auth.ProxyUrl + " , err:" + err.Text());
   }
 
   upstream->SetReadDeadline(net::Clock::now() + settings_.upstreamAnswerTimeout);
-  Result<std::vector<std::uint8_t>> answer = co_await ReadConnectAnswer(*upstream);
+  Result<ConnectAnswer> answer = co_await ReadConnectAnswer(*upstream);
   upstream->SetReadDeadline(net::kNoDeadline);
-  if (answer.err) co_return Fail(std::move(upstream), "read reply from " + auth.ProxyUrl + " , err:" + answer.err.Text());
+  if (answer.err) {
+    co_return Fail(std::move(upstream), CauseOf(answer.err, FailureCause::UpstreamRefused),
+                   "read reply from " + auth.ProxyUrl + " , err:" + answer.err.Text());
+  }
+  // A refusal ends the tunnel here: what follows it is no stream the client asked for.
+  if (const std::string refusal = RefusalOf(answer.value.statusLine); !refusal.empty()) {
+    co_return Fail(std::move(upstream), FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: " + refusal);
+  }
 
   // Tunnel octets that came with the answer belong to the client; the ClientHello to the target.
-  if (!answer.value.empty()) (void)co_await client.WriteAll(answer.value);
-  if (request.IsSNI) (void)co_await upstream->WriteAll(request.HeadBuf);
-  co_return UpstreamResult{std::move(upstream), {}};
+  UpstreamResult prepared{nullptr, {}};
+  if (!answer.value.rest.empty()) {
+    (void)co_await client.WriteAll(answer.value.rest);
+    prepared.tunnelDown = static_cast<std::int64_t>(answer.value.rest.size());
+  }
+  if (request.IsSNI) {
+    (void)co_await upstream->WriteAll(request.HeadBuf);
+    prepared.tunnelUp = static_cast<std::int64_t>(request.HeadBuf.size());
+  }
+  prepared.value = std::move(upstream);
+  co_return prepared;
 }
 
 asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Request& request, net::Conn& client,
@@ -81,16 +106,19 @@ asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Reques
     const std::string line = "【socks5握手失败】 " + err.Text() + " \n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     upstream->Close();
-    co_return UpstreamResult{nullptr, std::move(err)};
+    const FailureCause cause = CauseOf(err, FailureCause::UpstreamRefused);
+    co_return UpstreamResult{nullptr, std::move(err), cause};
   }
+  std::int64_t tunnelUp = 0;
   if (request.Method == "CONNECT") {
     (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
   } else if (request.IsSNI) {
     (void)co_await upstream->WriteAll(request.HeadBuf);
+    tunnelUp = static_cast<std::int64_t>(request.HeadBuf.size());
   } else if (!request.HeadBuf.empty()) {
     (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, {}));
   }
-  co_return UpstreamResult{std::move(upstream), {}};
+  co_return UpstreamResult{.value = std::move(upstream), .tunnelUp = tunnelUp};
 }
 
 asio::awaitable<Error> Proxy::HandshakeSocksParent(net::Conn& upstream, std::string network, std::string target,

@@ -48,10 +48,21 @@ bool Proxy::IsReplayHttps() const {
   return isReplayHttps_;
 }
 
-qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port) {
-  return [this, localPort = std::to_string(port)](net::Conn client, ItemConfig item) {
-    return handleTunneling(std::move(client), std::move(item), localPort);
+TrafficSnapshot Proxy::PortTraffic(std::int64_t port) const { return portStats_.Snapshot(port); }
+
+qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port, std::shared_ptr<PortStats> stats) {
+  return [this, localPort = std::to_string(port), stats = std::move(stats)](net::Conn client, ItemConfig item) {
+    return handleTunneling(std::move(client), std::move(item), localPort, stats);
   };
+}
+
+Error Proxy::Listen(const std::string& ip, std::int64_t index, std::int64_t port, const ItemConfig& item) {
+  auto stats = std::make_shared<PortStats>();
+  const std::string address = ip + ":" + std::to_string(port);
+  if (Error err = manager_.NewListeningServer(index, address, item, TunnelingHandler(port, stats))) return err;
+  portStats_.Set(port, std::move(stats));
+  LOG_DEBUG("NewListeningServer", address);
+  return {};
 }
 
 AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
@@ -62,13 +73,11 @@ AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
       state.UsedPorts().Add(port);
       continue;
     }
-    const std::string address = "0.0.0.0:" + std::to_string(port);
-    if (manager_.NewListeningServer(index, address, item, TunnelingHandler(port))) {
+    if (Listen("0.0.0.0", index, port, item)) {
       failed.push_back(port);
     } else {
       if (!item.OpenPorts) item.OpenPorts.emplace();
       item.OpenPorts->push_back(std::to_string(port));
-      LOG_DEBUG("NewListeningServer", address);
     }
     state.UsedPorts().Add(port);
   }
@@ -83,7 +92,7 @@ Error Proxy::ChangeProxy(const ItemConfig& item) {
       channel->SetItemConfig(item);
       continue;
     }
-    (void)manager_.NewListeningServer(item.Index, "127.0.0.1:" + std::to_string(port), item, TunnelingHandler(port));
+    (void)Listen("127.0.0.1", item.Index, port, item);
     state.UsedPorts().Add(port);
   }
   return {};

@@ -18,6 +18,8 @@
 #include "tunnel/client_access.h"
 #include "tunnel/refusal_log.h"
 #include "tunnel/interface.h"
+#include "tunnel/port_stats.h"
+#include "tunnel/port_stats_table.h"
 #include "tunnel/tunnel_settings.h"
 #include "tunnel/zone/auth.h"
 #include "util/net/conn.h"
@@ -26,6 +28,17 @@ namespace qor::CommonTcp {
 
 // The message of the error answer a client gets when its upstream cannot be reached or prepared.
 inline constexpr std::string_view kConnectToProxyError = "connect to proxy error";
+
+// An upstream prepared for relaying, or why it is not.
+struct PreparedUpstream {
+  std::unique_ptr<net::Conn> value;
+  Error err;
+  FailureCause cause = FailureCause::UpstreamUnreachable;  // when err is set
+  // Tunnel octets the preparation passed on itself: a ClientHello sent ahead, octets that came
+  // with the upstream's answer.
+  std::int64_t tunnelUp = 0;
+  std::int64_t tunnelDown = 0;
+};
 
 class Proxy final : public Interface, public inteface::BasicAuthInterface {
  public:
@@ -47,8 +60,9 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
 
   // Serves one client connection, accepted on localPort, from its first octet until it hands the
   // connection and its upstream to the relay (which then runs on its own).
-  asio::awaitable<void> handleTunneling(net::Conn client, qor::Proxy::ItemConfig item,
-                                        std::string localPort);
+  // Its outcome counts in `stats`, the port's.
+  asio::awaitable<void> handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort,
+                                        std::shared_ptr<PortStats> stats);
 
   // The upstream credentials of one connection from the client's address, the local port and the
   // proxy's settings; a SOCKS5 client's own user name and password take the account's place.
@@ -58,15 +72,15 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
 
   // Connects to the upstream and prepares it so that from then on octets relay unchanged; answers
   // an HTTP CONNECT client itself. A SOCKS5 client's request carries only Host.
-  asio::awaitable<Result<std::unique_ptr<net::Conn>>> SelectHttpParentConn(const httputil::Request& request,
-                                                                           net::Conn& client,
-                                                                           const zone::Auth& auth) const;
+  asio::awaitable<PreparedUpstream> SelectHttpParentConn(const httputil::Request& request, net::Conn& client,
+                                                         const zone::Auth& auth) const;
   // The SOCKS5 client handshake with a SOCKS5 upstream, asking it for target.
   asio::awaitable<Error> HandshakeSocksParent(net::Conn& upstream, std::string network, std::string target,
                                               std::string user, std::string password) const;
 
   qor::Proxy::Config ProxyConfig() const;
   bool IsReplayHttps() const;
+  TrafficSnapshot PortTraffic(std::int64_t port) const override;
 
  private:
   struct UpstreamService {
@@ -74,13 +88,22 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
     std::string serviceType;
   };
 
-  // The handler of one port, which knows its own number without asking the socket.
-  qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port);
+  // The handler of one port, which knows its own number without asking the socket, and counts
+  // in the port's stats.
+  qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port, std::shared_ptr<PortStats> stats);
+  // Opens ip:port for the proxy `index` with fresh stats; the listener's error.
+  Error Listen(const std::string& ip, std::int64_t index, std::int64_t port, const qor::Proxy::ItemConfig& item);
+  // SelectHttpParentConn, with a failure counted in `stats` and a refusal logged once a minute
+  // per upstream and text.
+  asio::awaitable<PreparedUpstream> openUpstream(const httputil::Request& request, net::Conn& client,
+                                                 const zone::Auth& auth, PortStats& stats);
   // The client's handshake and the upstream prepared for it, to relay from then on; none when the
   // connection ends here. Plain-HTTP requests are served here, one by one, until the connection
   // ends or turns into a tunnel.
+  // `opened` is set once the upstream is prepared and the port's open tunnels count this one.
   asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
-                                                         const std::string& localPort);
+                                                         const std::string& localPort, PortStats& stats,
+                                                         bool& opened);
   // Serves the plain-HTTP requests of a client whose first request's head SelectHttpParentConn
   // has sent on `upstream`: each request's body goes up and its answer comes back, framed so that
   // the next head is found exactly, and every later head goes up as the first did (the account's
@@ -90,15 +113,13 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   asio::awaitable<std::unique_ptr<net::Conn>> forwardHttpRequests(net::Conn& client, std::unique_ptr<net::Conn> upstream,
                                                                   httputil::Request request,
                                                                   httputil::BodyFraming framing,
-                                                                  const zone::Auth& auth);
-  asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareHttpParent(const httputil::Request& request,
-                                                                        net::Conn& client,
-                                                                        const zone::Auth& auth,
-                                                                        std::unique_ptr<net::Conn> upstream) const;
-  asio::awaitable<Result<std::unique_ptr<net::Conn>>> prepareSocksParent(const httputil::Request& request,
-                                                                         net::Conn& client,
-                                                                         const zone::Auth& auth,
-                                                                         std::unique_ptr<net::Conn> upstream) const;
+                                                                  const zone::Auth& auth, PortStats& stats);
+  asio::awaitable<PreparedUpstream> prepareHttpParent(const httputil::Request& request, net::Conn& client,
+                                                      const zone::Auth& auth,
+                                                      std::unique_ptr<net::Conn> upstream) const;
+  asio::awaitable<PreparedUpstream> prepareSocksParent(const httputil::Request& request, net::Conn& client,
+                                                       const zone::Auth& auth,
+                                                       std::unique_ptr<net::Conn> upstream) const;
   UpstreamService Upstream() const;
   std::shared_ptr<const ClientAccess> Access() const;
 
@@ -109,6 +130,8 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   qor::Proxy::Config proxyConfig_;
   std::shared_ptr<const ClientAccess> access_ = std::make_shared<ClientAccess>();
   RefusalLog refusals_{"proxy port"};
+  RefusalLog upstreamRefusals_{"upstream"};
+  PortStatsTable portStats_;
 };
 
 }  // namespace qor::CommonTcp

@@ -74,7 +74,7 @@ DialOutcome Dial(const httputil::Request& request, const zone::Auth& auth) {
   DialOutcome outcome;
   tunnel_test::CoroutineRunner runner(io);
   runner.Spawn([&]() -> asio::awaitable<void> {
-    Result<std::unique_ptr<net::Conn>> upstream = co_await proxy.SelectHttpParentConn(request, client, auth);
+    PreparedUpstream upstream = co_await proxy.SelectHttpParentConn(request, client, auth);
     outcome.err = upstream.err.Text();
     outcome.upstreamOpen = upstream.value && upstream.value->IsOpen();
   });

@@ -20,6 +20,10 @@ void manualChange(const httplib::Request& req, httplib::Response& res);
 void extract(const httplib::Request& req, httplib::Response& res);
 void changeSession(const httplib::Request& req, httplib::Response& res);
 
+// Live status: traffic and failures, and a check of the exit IP.
+void getProxyStats(const httplib::Request& req, httplib::Response& res);
+void checkProxy(const httplib::Request& req, httplib::Response& res);
+
 // Access from other machines ("Allow devices on my network").
 void getLanAccess(const httplib::Request& req, httplib::Response& res);
 void setLanAccess(const httplib::Request& req, httplib::Response& res);

@@ -30,4 +30,9 @@ std::vector<std::uint8_t> ConnectAnswerHead::Rest() const {
   return {received_.begin() + static_cast<std::ptrdiff_t>(end_), received_.end()};
 }
 
+std::string_view ConnectAnswerHead::StatusLine() const {
+  const std::string_view head(reinterpret_cast<const char*>(received_.data()), end_);
+  return head.substr(0, head.find("\r\n"));
+}
+
 }  // namespace qor::httputil

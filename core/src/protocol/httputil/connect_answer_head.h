@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace qor::httputil {
@@ -21,6 +22,8 @@ class ConnectAnswerHead {
   Step Add(std::span<const std::uint8_t> octets);
   // Once Done: the octets received after the head.
   std::vector<std::uint8_t> Rest() const;
+  // Once Done: the head's first line, without its line end ("HTTP/1.1 200 Connection established").
+  std::string_view StatusLine() const;
 
  private:
   std::vector<std::uint8_t> received_;

@@ -51,8 +51,14 @@ std::error_code SystemError(int err) { return {err, asio::error::get_system_cate
 }  // namespace
 
 CopyDirection::CopyDirection(net::Conn& destination, net::Conn& source, std::atomic<std::int64_t>* progress,
-                             PipePool& pipes, EndHandler onEnd, void* owner)
-    : destination_(destination), source_(source), progress_(progress), pipes_(pipes), onEnd_(onEnd), owner_(owner) {}
+                             std::atomic<std::int64_t>* meter, PipePool& pipes, EndHandler onEnd, void* owner)
+    : destination_(destination),
+      source_(source),
+      progress_(progress),
+      meter_(meter),
+      pipes_(pipes),
+      onEnd_(onEnd),
+      owner_(owner) {}
 
 void CopyDirection::Start() {
   UseNonBlocking(source_);
@@ -231,6 +237,7 @@ CopyDirection::Next CopyDirection::End(Error err) {
 void CopyDirection::Delivered(std::size_t n) {
   result_.copied += static_cast<std::int64_t>(n);
   if (progress_) progress_->store(result_.copied, std::memory_order_relaxed);
+  if (meter_) meter_->fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
 }
 
 void CopyDirection::Release() {

@@ -25,8 +25,10 @@ class CopyDirection {
   // may destroy it from here (and must not touch it afterwards unless it keeps it).
   using EndHandler = void (*)(void* owner, CopyDirection& direction);
 
-  CopyDirection(net::Conn& destination, net::Conn& source, std::atomic<std::int64_t>* progress, PipePool& pipes,
-                EndHandler onEnd, void* owner);
+  // progress is set to the octets copied, and meter (shared with other relays) raised by them,
+  // after every write; either may be null.
+  CopyDirection(net::Conn& destination, net::Conn& source, std::atomic<std::int64_t>* progress,
+                std::atomic<std::int64_t>* meter, PipePool& pipes, EndHandler onEnd, void* owner);
   CopyDirection(const CopyDirection&) = delete;
   CopyDirection& operator=(const CopyDirection&) = delete;
 
@@ -60,6 +62,7 @@ class CopyDirection {
   net::Conn& destination_;
   net::Conn& source_;
   std::atomic<std::int64_t>* const progress_;
+  std::atomic<std::int64_t>* const meter_;
   PipePool& pipes_;
   const EndHandler onEnd_;
   void* const owner_;

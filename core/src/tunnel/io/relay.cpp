@@ -33,7 +33,7 @@ class AwaitedCopy {
               Handler handler)
       : executor_(source.Socket().get_executor()),
         handler_(std::move(handler)),
-        direction_(destination, source, progress, pipes, &AwaitedCopy::Ended, this) {}
+        direction_(destination, source, progress, nullptr, pipes, &AwaitedCopy::Ended, this) {}
 
   void Start() { direction_.Start(); }
 
@@ -54,7 +54,7 @@ template <class Handler>
 class AwaitedPair final : public RelayPair {
  public:
   AwaitedPair(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth, Handler handler)
-      : RelayPair(upstream, client, std::move(callback), closeBoth, PipePool::Shared()),
+      : RelayPair(upstream, client, std::move(callback), closeBoth, {}, PipePool::Shared()),
         executor_(client.Socket().get_executor()),
         handler_(std::move(handler)) {}
 
@@ -77,9 +77,10 @@ struct OwnedConns {
 
 class DetachedPair final : private OwnedConns, public RelayPair {
  public:
-  DetachedPair(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth)
+  DetachedPair(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth, TrafficMeters meters)
       : OwnedConns{std::move(upstream), std::move(client)},
-        RelayPair(OwnedConns::upstream, OwnedConns::client, std::move(callback), closeBoth, PipePool::Shared()) {}
+        RelayPair(OwnedConns::upstream, OwnedConns::client, std::move(callback), closeBoth, meters,
+                  PipePool::Shared()) {}
 
  private:
   void Finished() noexcept override { delete this; }
@@ -106,8 +107,9 @@ asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCall
       asio::use_awaitable);
 }
 
-void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth) {
-  (new DetachedPair(std::move(upstream), std::move(client), std::move(callback), closeBoth))->Start();
+void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth,
+                    TrafficMeters meters) {
+  (new DetachedPair(std::move(upstream), std::move(client), std::move(callback), closeBoth, meters))->Start();
 }
 
 }  // namespace qor::io

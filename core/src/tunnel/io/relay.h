@@ -32,6 +32,13 @@ asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
                                    std::atomic<std::int64_t>* progress = nullptr,
                                    PipePool& pipes = PipePool::Shared());
 
+// Counters a relay raises as it writes, beside its own: those of the port the tunnel came in on,
+// read while tunnels run. Either may be null.
+struct TrafficMeters {
+  std::atomic<std::int64_t>* up = nullptr;    // client → upstream
+  std::atomic<std::int64_t>* down = nullptr;  // upstream → client
+};
+
 // Called once per relay with why it ended and the octets copied client → upstream (readFlow)
 // and upstream → client (writeFlow).
 using TrafficCallback = std::function<void(const Error& err, std::int64_t readFlow, std::int64_t writeFlow)>;
@@ -44,7 +51,9 @@ asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCall
 
 // The same relay without a waiting caller: it takes both connections, returns at once and ends by
 // itself, calling the callback last. A connection handler hands its pair over with this, so that
-// nothing of the handler stays in memory for the tunnel's life.
-void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth);
+// nothing of the handler stays in memory for the tunnel's life. The meters must outlive the relay
+// (the callback may hold what owns them).
+void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth,
+                   TrafficMeters meters = {});
 
 }  // namespace qor::io

@@ -7,13 +7,13 @@
 namespace qor::io {
 
 RelayPair::RelayPair(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth,
-                     PipePool& pipes)
+                     TrafficMeters meters, PipePool& pipes)
     : upstream_(upstream),
       client_(client),
       callback_(std::move(callback)),
       closeBoth_(closeBoth),
-      toUpstream_(upstream, client, &readFlow_, pipes, &RelayPair::DirectionEnded, this),
-      toClient_(client, upstream, &writeFlow_, pipes, &RelayPair::DirectionEnded, this) {}
+      toUpstream_(upstream, client, &readFlow_, meters.up, pipes, &RelayPair::DirectionEnded, this),
+      toClient_(client, upstream, &writeFlow_, meters.down, pipes, &RelayPair::DirectionEnded, this) {}
 
 void RelayPair::Start() {
   toUpstream_.Start();

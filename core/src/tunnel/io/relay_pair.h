@@ -14,7 +14,8 @@ namespace qor::io {
 
 class RelayPair {
  public:
-  RelayPair(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth, PipePool& pipes);
+  RelayPair(net::Conn& upstream, net::Conn& client, TrafficCallback callback, bool closeBoth, TrafficMeters meters,
+            PipePool& pipes);
   virtual ~RelayPair() = default;
   RelayPair(const RelayPair&) = delete;
   RelayPair& operator=(const RelayPair&) = delete;
