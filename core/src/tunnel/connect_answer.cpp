@@ -7,18 +7,43 @@
 
 namespace qor::CommonTcp {
 
-asio::awaitable<Result<std::vector<std::uint8_t>>> ReadConnectAnswer(net::Conn& upstream) {
-  using Answer = Result<std::vector<std::uint8_t>>;
+namespace {
+
+constexpr std::size_t kRefusalMaxSize = 200;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text as printable ASCII, cut to fit a log line and a tooltip.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text.substr(0, kRefusalMaxSize)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return out;
+}
+
+}  // namespace
+
+asio::awaitable<Result<ConnectAnswer>> ReadConnectAnswer(net::Conn& upstream) {
+  using Answer = Result<ConnectAnswer>;
   using Step = httputil::ConnectAnswerHead::Step;
   httputil::ConnectAnswerHead head;
   std::array<std::uint8_t, kConnectAnswerReadSize> buffer;
   for (;;) {
     const net::ReadResult read = co_await upstream.ReadSome(buffer);
     const Step step = head.Add(std::span(buffer).first(read.n));
-    if (step == Step::Done) co_return Answer{head.Rest(), {}};
+    if (step == Step::Done) co_return Answer{{std::string(head.StatusLine()), head.Rest()}, {}};
     if (read.ec) co_return Answer{{}, Error(net::ErrorText(read.ec))};
     if (step == Step::TooLong) co_return Answer{{}, Error("answer head too long")};
   }
+}
+
+std::string RefusalOf(std::string_view statusLine) {
+  // "HTTP/1.x SSS reason"
+  const bool isStatusLine = statusLine.size() >= 12 && statusLine.starts_with("HTTP/1.") && statusLine[8] == ' ' &&
+                            IsDigit(statusLine[9]) && IsDigit(statusLine[10]) && IsDigit(statusLine[11]) &&
+                            (statusLine.size() == 12 || statusLine[12] == ' ');
+  if (!isStatusLine) return Printable("bad answer: " + std::string(statusLine));
+  if (statusLine[9] == '2') return "";
+  return Printable(statusLine.substr(9));
 }
 
 }  // namespace qor::CommonTcp
