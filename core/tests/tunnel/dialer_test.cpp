@@ -58,6 +58,7 @@ zone::Auth UpstreamAuth(std::string url, std::string type, std::string name = "u
 struct DialOutcome {
   std::string err;
   bool upstreamOpen = false;
+  FailureCause cause = FailureCause::UpstreamUnreachable;
   std::string clientReceived;  // what the client had been sent when the dial ended
 };
 
@@ -76,6 +77,7 @@ DialOutcome Dial(const httputil::Request& request, const zone::Auth& auth) {
   runner.Spawn([&]() -> asio::awaitable<void> {
     PreparedUpstream upstream = co_await proxy.SelectHttpParentConn(request, client, auth);
     outcome.err = upstream.err.Text();
+    outcome.cause = upstream.cause;
     outcome.upstreamOpen = upstream.value && upstream.value->IsOpen();
   });
   runner.RunAll();
@@ -140,11 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "user", "HTTP/1.1 200 OK\r\n\r\n",
                      "CONNECT t.example:443 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "",
                      std::string(kEstablished)},
-        HttpDialCase{"upstream_refusal_is_not_passed_on",
-                     HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\n\r\n"), "user",
-                     "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n",
-                     "CONNECT t.example:443 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "",
-                     std::string(kEstablished)},
         HttpDialCase{"empty_name_sends_an_empty_authorization",
                      HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\n\r\n"), "",
                      "HTTP/1.1 200 OK\r\n\r\n", "CONNECT t.example:443 HTTP/1.1\r\nProxy-Authorization: Basic \r\n\r\n",
@@ -169,7 +166,24 @@ TEST(DialFailures, UnreachableUpstream) {
   const DialOutcome outcome = Dial(HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\n\r\n"),
                                    UpstreamAuth(address, "http"));
   EXPECT_EQ(outcome.err, "connect to " + address + " , err:Connection refused");
+  EXPECT_EQ(outcome.cause, FailureCause::UpstreamUnreachable);
   EXPECT_EQ(outcome.clientReceived, "");  // the local 200 follows a successful connect only
+}
+
+TEST(DialFailures, RefusalEndsTheTunnelAndIsNotPassedOn) {
+  for (const std::string answer : {"HTTP/1.1 407 Proxy Authentication Required\r\n\r\nbody of the refusal",
+                                   "HTTP/1.0 502 Bad Gateway\r\n\r\n", "SSH-2.0-x\r\n\r\n"}) {
+    SCOPED_TRACE(answer);
+    HttpUpstream upstream(answer);
+    const DialOutcome outcome = Dial(HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\n\r\n"),
+                                     UpstreamAuth(upstream.server.address(), "http", "user"));
+    const std::string statusLine = answer.substr(0, answer.find("\r\n"));
+    const std::string refusal = statusLine.starts_with("HTTP/") ? statusLine.substr(9) : "bad answer: " + statusLine;
+    EXPECT_EQ(outcome.err, "upstream " + upstream.server.address() + " refused: " + refusal);
+    EXPECT_EQ(outcome.cause, FailureCause::UpstreamRefused);
+    EXPECT_FALSE(outcome.upstreamOpen);
+    EXPECT_EQ(outcome.clientReceived, kEstablished);  // answered before the upstream, and nothing after
+  }
 }
 
 TEST(DialFailures, UpstreamThatNeverAnswersTimesOutAndIsClosed) {
@@ -181,6 +195,7 @@ TEST(DialFailures, UpstreamThatNeverAnswersTimesOutAndIsClosed) {
   });
   const DialOutcome outcome = Dial(Socks5Request("t.example:443"), UpstreamAuth(silent.address(), "http"));
   EXPECT_EQ(outcome.err, "read reply from " + silent.address() + " , err:i/o timeout");
+  EXPECT_EQ(outcome.cause, FailureCause::UpstreamTimeout);
   EXPECT_FALSE(outcome.upstreamOpen);
   EXPECT_EQ(closedByDialer.Take(), std::optional<bool>(true));
 }
@@ -189,6 +204,7 @@ TEST(DialFailures, UpstreamThatClosesBeforeAnswering) {
   LoopbackServer closing([](TestSocket& connection) { connection.ReadUntil("\r\n\r\n"); });
   const DialOutcome outcome = Dial(Socks5Request("t.example:443"), UpstreamAuth(closing.address(), "http"));
   EXPECT_EQ(outcome.err, "read reply from " + closing.address() + " , err:EOF");
+  EXPECT_EQ(outcome.cause, FailureCause::UpstreamRefused);
 }
 
 TEST(DialOtherTypes, UnknownTypeGivesTheBareConnection) {
@@ -250,6 +266,7 @@ TEST(DialSocksUpstream, RefusedHandshakeIsPrintedAndReturned) {
   const std::string printed = ::testing::internal::GetCapturedStdout();
 
   EXPECT_NE(outcome.err, "");
+  EXPECT_EQ(outcome.cause, FailureCause::UpstreamRefused);
   EXPECT_FALSE(outcome.upstreamOpen);
   EXPECT_EQ(printed, "【socks5握手失败】 " + outcome.err + " \n");
 }
