@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     each for SECONDS seconds (default 60)
 #   scripts/fuzz.sh --runs N [TARGET...]      each until it has run N inputs (a campaign)
 # With no TARGET, every target. Fails on the first crash; the crashing input is kept under
-# build-fuzz/fuzz-artifacts/<target>/, and each target's log is last-run.log there.
+# build-fuzz/fuzz-artifacts/<target>/, and each target's log is last-run.log there. An input that
+# runs longer than QOR_FUZZ_TIMEOUT seconds (default 10) counts as a hang: raise it on a busy machine.
 # Build the targets first: cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_targets
 set -euo pipefail
 shopt -s nullglob
@@ -48,7 +49,7 @@ for target in "${targets[@]}"; do
 
   echo "== $target: $what"
   cp "$corpus"* "$work/$target/"
-  if ! "$bin/$target" "${limit[@]}" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
+  if ! "$bin/$target" "${limit[@]}" -max_len="$max_len" -timeout="${QOR_FUZZ_TIMEOUT:-10}" -print_final_stats=1 \
       -artifact_prefix="$artifacts/$target/" "$work/$target" >"$log" 2>&1; then
     tail -40 "$log"
     echo "== $target: crash; input saved under $artifacts/$target/"
