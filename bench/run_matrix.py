@@ -108,9 +108,8 @@ def api(path, **params):
 class CoreProcess(Process):
     """qor-core in its own working directory, one proxy port pointed at the upstream stand-in."""
 
-    def __init__(self, build, workdir):
-        super().__init__([os.path.join(build, "bin", "qor-core"), "demo", "demo-pass-2024", str(API_PORT)],
-                         cwd=workdir, port=API_PORT)
+    def __init__(self, program, workdir):
+        super().__init__([program, "demo", "demo-pass-2024", str(API_PORT)], cwd=workdir, port=API_PORT)
         config = {"name": "bench", "zone": "resi", "country": "us", "session_time": 10, "ip_type": 2,
                   "port": CORE_PROXY_PORT, "multiply": 1, "proxy_url": "127.0.0.1:%d" % UPSTREAM_PORT}
         answer = api("addProxy", config=json.dumps(config))
@@ -119,11 +118,13 @@ class CoreProcess(Process):
             raise RuntimeError("core refused the bench proxy: %s" % answer)
 
 
-def start_peer(name, build, workdir):
+def start_peer(name, build, workdir, core_before=None):
     bench = os.path.join(build, "bin", "qor-bench")
     upstream = "127.0.0.1:%d" % UPSTREAM_PORT
     if name == "core":
-        return CoreProcess(build, workdir)
+        return CoreProcess(os.path.join(build, "bin", "qor-core"), workdir)
+    if name == "core-before":
+        return CoreProcess(core_before, workdir)
     if name in ("haproxy-tcp", "haproxy-http"):
         return Process(["haproxy", "-db", "-f", render(name + ".cfg", workdir)], port=PEER_PORT)
     if name == "squid":
@@ -141,6 +142,9 @@ def start_peer(name, build, workdir):
 ROWS = [
     ("core-http", "QorManager core, HTTP CONNECT client", "core", "connect", CORE_PROXY_PORT, "all"),
     ("core-socks5", "QorManager core, SOCKS5 client", "core", "socks5", CORE_PROXY_PORT, "setup"),
+    # Only with --core-before: another build of the core, to compare a change within one run.
+    ("core-http-before", "QorManager core before the change, HTTP CONNECT client", "core-before", "connect",
+     CORE_PROXY_PORT, "all"),
     ("haproxy-tcp", "haproxy, TCP mode", "haproxy-tcp", "connect-auth", PEER_PORT, "all"),
     ("haproxy-http", "haproxy, HTTP mode (CONNECT + auth header)", "haproxy-http", "connect", PEER_PORT, "all"),
     ("squid", "squid (cache_peer)", "squid", "connect", PEER_PORT, "all"),
@@ -192,11 +196,11 @@ def load(build, scenario, port, kind, pids, seconds, **extra):
     return json.loads(done.stdout.strip().splitlines()[-1])
 
 
-def one_repetition(build, row, seconds, idle_sizes, log):
+def one_repetition(build, row, seconds, idle_sizes, log, core_before=None):
     key, label, peer, kind, port, which = row
     figures = {}
     with tempfile.TemporaryDirectory(prefix="qor-bench-") as workdir:
-        process = start_peer(peer, build, workdir)
+        process = start_peer(peer, build, workdir, core_before)
         try:
             setup = load(build, "setup", port, kind, process.pids(), seconds, workers=8)
             figures.update(setup_cpu_us=setup["proxy_cpu_us_per_tunnel"], tunnels_per_s=setup["tunnels_per_s"],
@@ -222,7 +226,7 @@ def one_repetition(build, row, seconds, idle_sizes, log):
     for size in idle_sizes:  # a fresh process each, so that no earlier run's memory is reused
         with tempfile.TemporaryDirectory(prefix="qor-bench-") as workdir:
             wait_for_port_free(port)
-            process = start_peer(peer, build, workdir)
+            process = start_peer(peer, build, workdir, core_before)
             try:
                 idle = load(build, "idle", port, kind, process.pids(), 60, tunnels=size, workers=32)
                 log("  idle %d: %s" % (size, idle))
@@ -377,12 +381,14 @@ def main():
     parser.add_argument("--out", default=os.path.join(HERE, "RESULTS.md"))
     parser.add_argument("--idle", default=",".join(map(str, IDLE_SIZES)), help="idle tunnel counts")
     parser.add_argument("--no-api", action="store_true")
+    parser.add_argument("--core-before", default="", help="another qor-core program, run as its own row")
     args = parser.parse_args()
     idle_sizes = [int(size) for size in args.idle.split(",") if size]
     build = os.path.abspath(args.build)
     raise_fd_limit()
     log = lambda text: print(text, flush=True)
-    rows = [row for row in ROWS if not args.only or row[0] in args.only.split(",")]
+    rows = [row for row in ROWS if (not args.only or row[0] in args.only.split(","))
+            and (row[2] != "core-before" or args.core_before)]
     started = time.strftime("%Y-%m-%d %H:%M", time.gmtime())
     load_before = load_average()
 
@@ -402,7 +408,7 @@ def main():
         for row in rows:
             key, label = row[0], row[1]
             labels[key] = label
-            if row[2] != "core" and row[2] not in BASELINE_RELAYS and not shutil.which(row[2].split("-")[0]):
+            if row[2] not in ("core", "core-before") and row[2] not in BASELINE_RELAYS and not shutil.which(row[2].split("-")[0]):
                 log("%s: not installed (bench/setup-peers.sh), skipped" % label)
                 continue
             results[key] = {}
@@ -414,7 +420,7 @@ def main():
                 key, label = row[0], row[1]
                 log("%s, repetition %d" % (label, rep + 1))
                 try:
-                    figures = one_repetition(build, row, args.seconds, idle_sizes, log)
+                    figures = one_repetition(build, row, args.seconds, idle_sizes, log, args.core_before)
                 except (RuntimeError, subprocess.TimeoutExpired, json.JSONDecodeError) as failure:
                     log("  failed: %s" % failure)
                     continue

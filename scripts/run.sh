@@ -62,7 +62,9 @@ json_field() {
 }
 QOR_ACCOUNT_API_URL="$(json_field account_service)"
 QOR_WEB_API_URL="$(json_field web_api)"
-export QOR_ACCOUNT_API_URL QOR_WEB_API_URL
+# The proxy check asks the simulator's IP-echo host, which only the simulator's upstream knows.
+QOR_CHECK_URL="http://ip.sim/"
+export QOR_ACCOUNT_API_URL QOR_WEB_API_URL QOR_CHECK_URL
 
 demo="$(python3 -c 'import json, sys; a = json.load(open(sys.argv[1]))
 a = a["accounts"] if isinstance(a, dict) else a

@@ -5,6 +5,7 @@
 // cleanupTestCase. The helpers act as a user (pointer, keys) or as a script (the control API).
 
 #include <QGuiApplication>
+#include <QNetworkProxy>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -126,6 +127,62 @@ class LinkedScreenFixture : public QObject {
     for (const QChar character : text) {
       QTest::keyClick(appWindow(), character.toLatin1());
     }
+  }
+
+  // The window's table after a refresh that shows what the core holds now (an index may come
+  // back for a new proxy, so the names are compared too).
+  void refreshTable() {
+    const auto expected = coreIndexes();
+    QStringList names;
+    for (const Json& proxy : proxies()) names.append(QString::fromStdString(proxy.value("name", "")));
+    listViewModel().getProxyDetailList();
+    QTRY_VERIFY_WITH_TIMEOUT(rowIndexes() == expected && rowNames() == names, 5000);
+    // The view makes its rows when it next lays itself out.
+    QTRY_VERIFY(expected.isEmpty() || row(int(expected.size()) - 1));
+  }
+
+  QList<int> rowIndexes() const {
+    QList<int> indexes;
+    for (const qor::app::ProxyModel& proxy : listViewModel().proxyList()) indexes.append(proxy.index);
+    return indexes;
+  }
+
+  QStringList rowNames() const {
+    QStringList names;
+    for (const qor::app::ProxyModel& proxy : listViewModel().proxyList()) names.append(proxy.name);
+    return names;
+  }
+
+  QQuickItem* row(int position) { return findItem(*_app, "proxyRow" + QString::number(position)); }
+  QQuickItem* cell(int position, const QString& name) {
+    QQuickItem* found = row(position);
+    return found ? qor::test::findItemBelow(found, name) : nullptr;
+  }
+  QString cellText(int position, const QString& name) {
+    QQuickItem* found = cell(position, name);
+    return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+  }
+  QObject* popup(const QString& name) { return qor::test::findObject(*_app, name); }
+  bool popupOpen(const QString& name) {
+    QObject* found = popup(name);
+    return found && found->property("opened").toBool();
+  }
+
+  // What the simulator's echo host says of a plain request through the proxy port `port`
+  // (what the upstream was asked for); null when it did not answer.
+  Json echoThrough(int port) {
+    QNetworkAccessManager through;
+    through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return nullptr;
+    return Json::parse(reply->readAll().toStdString(), nullptr, false);
+  }
+
+  static qor::app::LanguageModel english() {
+    return {QStringLiteral("English"), QStringLiteral("en"), QString()};
+  }
+  static qor::app::LanguageModel chinese() {
+    return {QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")};
   }
 
   // Starts provider-sim, the linked core and the App signed in, and waits until the core's list

@@ -34,50 +34,10 @@ class LinkCatcher : public QObject {
 class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
   Q_OBJECT
 
-  // The window's table after a refresh that shows what the core holds now.
-  void refreshTable() {
-    const auto expected = coreIndexes();
-    listViewModel().getProxyDetailList();
-    QTRY_VERIFY_WITH_TIMEOUT(rowIndexes() == expected, 5000);
-    // The view makes its rows when it next lays itself out.
-    QTRY_VERIFY(expected.isEmpty() || row(int(expected.size()) - 1));
-  }
-
-  QList<int> rowIndexes() const {
-    QList<int> indexes;
-    for (const ProxyModel& proxy : listViewModel().proxyList()) indexes.append(proxy.index);
-    return indexes;
-  }
-
-  QQuickItem* row(int position) { return findItem(*_app, "proxyRow" + QString::number(position)); }
-  QQuickItem* cell(int position, const QString& name) {
-    QQuickItem* found = row(position);
-    return found ? qor::test::findItemBelow(found, name) : nullptr;
-  }
-  QString cellText(int position, const QString& name) {
-    QQuickItem* found = cell(position, name);
-    return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-  }
-  QObject* popup(const QString& name) { return qor::test::findObject(*_app, name); }
-  bool popupOpen(const QString& name) {
-    QObject* found = popup(name);
-    return found && found->property("opened").toBool();
-  }
-
   // What the upstream says of the session that a request through `port` got.
   QString sessionSeenThrough(int port) {
     const Json answer = echoThrough(port);
     return answer.is_object() ? QString::fromStdString(answer.value("session", "")) : QString();
-  }
-
-  // What the simulator's echo host says of a plain request through the proxy port `port`
-  // (what the upstream was asked for); null when it did not answer.
-  Json echoThrough(int port) {
-    QNetworkAccessManager through;
-    through.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
-    std::unique_ptr<QNetworkReply> reply(through.get(QNetworkRequest(QUrl("http://ip.sim/"))));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return nullptr;
-    return Json::parse(reply->readAll().toStdString(), nullptr, false);
   }
 
   // Rotating without a country, sticky in the US over ten ports, an ISP proxy in Germany.

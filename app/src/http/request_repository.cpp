@@ -101,6 +101,15 @@ void RequestRepository::changeSessionRequest(FailCallback fail, int index,
              std::move(fail), true, std::move(success));
 }
 
+void RequestRepository::getProxyStatsRequest(FailCallback fail, SuccessCallback success) {
+  controlGet(QStringLiteral("/getProxyStats"), std::nullopt, std::move(fail), false, std::move(success));
+}
+
+void RequestRepository::checkProxyRequest(FailCallback fail, int index, SuccessCallback success) {
+  controlGet(QStringLiteral("/checkProxy"), {{QStringLiteral("index"), QString::number(index)}},
+             std::move(fail), false, std::move(success));
+}
+
 void RequestRepository::deleteProxyRequest(FailCallback fail, const QList<int>& indexes,
                                            SuccessCallback success) {
   controlGet(QStringLiteral("/deleteProxy"), {{QStringLiteral("index"), indexListText(indexes)}},

@@ -52,6 +52,9 @@ class RequestRepository {
   // Control API of the proxy core.
   void getProxyDetailListRequest(FailCallback fail, bool isLoading, SuccessCallback success);
   void changeSessionRequest(FailCallback fail, int index, SuccessCallback success);
+  // Live status: every proxy's traffic (failures stay quiet), and a check of one proxy's exit IP.
+  void getProxyStatsRequest(FailCallback fail, SuccessCallback success);
+  void checkProxyRequest(FailCallback fail, int index, SuccessCallback success);
   void deleteProxyRequest(FailCallback fail, const QList<int>& indexes, SuccessCallback success);
   void addProxyRequest(FailCallback fail, bool isLoading, const Json& config,
                        SuccessCallback success);

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 88> kChineseTable = {{
+const std::array<TranslationEntry, 105> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -95,6 +95,23 @@ const std::array<TranslationEntry, 88> kChineseTable = {{
     {"The configuration must be an object whose \"proxies\" is a list of objects",
      "配置須為一個對象，其\"proxies\"為對象列表"},
     {"No loaded proxy has the index %1: reload the configuration", "載入的配置中沒有索引為%1的代理：請重新載入配置"},
+    {"Status", "狀態"},
+    {"Working", "正常"},
+    {"No traffic yet", "尚無流量"},
+    {"Traffic chart", "流量圖"},
+    {"Check", "檢測"},
+    {"Checking the exit IP…", "正在檢測出口IP…"},
+    {"Exit IP", "出口IP"},
+    {"Location", "位置"},
+    {"Failed", "失敗"},
+    {"Latency", "延遲"},
+    {"Traffic", "流量"},
+    {"Upload", "上傳"},
+    {"Download", "下載"},
+    {"Last 5 minutes", "最近5分鐘"},
+    {"Format", "格式"},
+    {"Copy all", "全部複製"},
+    {"no answer", "沒有回應"},
 }};
 
 }  // namespace qor::app

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "utils/image_with_name.h"
+#include "utils/rate_text.h"
 
 namespace qor::app {
 namespace {
@@ -45,6 +46,10 @@ QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
     case ProductKeyRole: return productKey(proxy);
     case SessionKeyRole: return sessionKey(proxy);
     case StickyRole: return proxy.ip_type == 2;
+    case StatusRole: return status(proxy.index).status;
+    case LastFailureRole: return status(proxy.index).lastFailure;
+    case UpRateTextRole: return rateText(status(proxy.index).upRate);
+    case DownRateTextRole: return rateText(status(proxy.index).downRate);
     default: return {};
   }
 }
@@ -58,7 +63,9 @@ QHash<int, QByteArray> ProxyListModel::roleNames() const {
           {IsSelectedRole, "isSelected"}, {PortTextRole, "portText"},
           {RegionTextRole, "regionText"}, {FlagSourceRole, "flagSource"},
           {ProductKeyRole, "productKey"}, {SessionKeyRole, "sessionKey"},
-          {StickyRole, "sticky"}};
+          {StickyRole, "sticky"},         {StatusRole, "status"},
+          {LastFailureRole, "lastFailure"}, {UpRateTextRole, "upRateText"},
+          {DownRateTextRole, "downRateText"}};
 }
 
 bool ProxyListModel::sameOrderOfCommonRows(const std::vector<ProxyModel>& proxies) const {
@@ -78,6 +85,7 @@ void ProxyListModel::replace(std::vector<ProxyModel> proxies) {
   if (!sameOrderOfCommonRows(proxies)) {
     beginResetModel();
     _rows = std::move(proxies);
+    std::erase_if(_status, [this](const auto& entry) { return !contains(_rows, entry.first); });
     endResetModel();
     return;
   }
@@ -85,6 +93,7 @@ void ProxyListModel::replace(std::vector<ProxyModel> proxies) {
   for (int row = rowCount() - 1; row >= 0; --row) {
     if (contains(proxies, _rows[static_cast<std::size_t>(row)].index)) continue;
     beginRemoveRows({}, row, row);
+    _status.erase(_rows[static_cast<std::size_t>(row)].index);
     _rows.erase(_rows.begin() + row);
     endRemoveRows();
   }
@@ -97,6 +106,8 @@ void ProxyListModel::replace(std::vector<ProxyModel> proxies) {
       _rows.insert(_rows.begin() + position, proxies[row]);
       endInsertRows();
     } else if (_rows[row] != proxies[row]) {
+      // Other ports under the same index: another proxy, whose status is yet to be read.
+      if (_rows[row].port != proxies[row].port) _status.erase(proxies[row].index);
       setRow(position, proxies[row]);
     }
   }
@@ -107,6 +118,20 @@ void ProxyListModel::setRow(int row, const ProxyModel& proxy) {
   _rows[static_cast<std::size_t>(row)] = proxy;
   const QModelIndex changed = index(row);
   emit dataChanged(changed, changed);
+}
+
+void ProxyListModel::setStatus(int proxyIndex, const Status& status) {
+  const auto row = std::find_if(_rows.begin(), _rows.end(),
+                                [proxyIndex](const ProxyModel& p) { return p.index == proxyIndex; });
+  if (row == _rows.end() || this->status(proxyIndex) == status) return;
+  _status[proxyIndex] = status;
+  const QModelIndex changed = index(static_cast<int>(row - _rows.begin()));
+  emit dataChanged(changed, changed, {StatusRole, LastFailureRole, UpRateTextRole, DownRateTextRole});
+}
+
+ProxyListModel::Status ProxyListModel::status(int proxyIndex) const {
+  const auto found = _status.find(proxyIndex);
+  return found == _status.end() ? Status{} : found->second;
 }
 
 QString ProxyListModel::portText(const ProxyModel& proxy) {

@@ -1,10 +1,12 @@
 #pragma once
-// The proxy table's rows: one per configured proxy, with the record's fields and the texts the
-// table shows. Replacing the rows changes only what differs (removed, inserted or changed rows),
-// so the table keeps its scroll position and the delegates of unchanged rows.
+// The proxy table's rows: one per configured proxy, with the record's fields, the texts the
+// table shows and the proxy's live status. Replacing the rows changes only what differs (removed,
+// inserted or changed rows), so the table keeps its scroll position and the delegates of unchanged
+// rows; a status update changes the status roles of one row alone.
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <unordered_map>
 #include <vector>
 
 #include "model/proxy_model.h"
@@ -35,6 +37,10 @@ class ProxyListModel : public QAbstractListModel {
     ProductKeyRole,   // translation key of the product, or empty
     SessionKeyRole,   // translation key of the session kind
     StickyRole,
+    StatusRole,        // "working", "failing" or "idle"
+    LastFailureRole,   // the latest failure's text, or empty
+    UpRateTextRole,    // "1.5 KB/s", client → upstream
+    DownRateTextRole,  // upstream → client
   };
   Q_ENUM(Role)
 
@@ -51,6 +57,17 @@ class ProxyListModel : public QAbstractListModel {
   // Changes one row in place.
   void setRow(int row, const ProxyModel& proxy);
 
+  struct Status {
+    QString status = QStringLiteral("idle");
+    QString lastFailure;
+    double upRate = 0;  // octets per second
+    double downRate = 0;
+    friend bool operator==(const Status&, const Status&) = default;
+  };
+  // The live status of the proxy with this core index; kept while the proxy is listed.
+  void setStatus(int proxyIndex, const Status& status);
+  Status status(int proxyIndex) const;
+
   static QString portText(const ProxyModel& proxy);
   static QString regionText(const ProxyModel& proxy);
   static QString flagSource(const ProxyModel& proxy);
@@ -61,6 +78,7 @@ class ProxyListModel : public QAbstractListModel {
   bool sameOrderOfCommonRows(const std::vector<ProxyModel>& proxies) const;
 
   std::vector<ProxyModel> _rows;
+  std::unordered_map<int, Status> _status;  // by core index
 };
 
 }  // namespace qor::app

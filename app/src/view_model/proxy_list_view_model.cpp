@@ -7,6 +7,8 @@
 #include "common/loading_overlay.h"
 #include "http/request_repository.h"
 #include "language/translator.h"
+#include "utils/clipboard.h"
+#include "view_model/export_formats.h"
 
 namespace qor::app {
 namespace {
@@ -115,8 +117,29 @@ void ProxyListViewModel::changeSession(int index) {
 
 void ProxyListViewModel::extract(int index) {
   setExtractLinkController(InitialBinding::requestRepository().extractLink(index));
+  const auto proxy = std::find_if(proxyList().begin(), proxyList().end(),
+                                  [index](const ProxyModel& p) { return p.index == index; });
+  _exportPort = proxy == proxyList().end() ? 0 : proxy->port;
+  _exportCount = proxy == proxyList().end() ? 0 : proxy->multiply;
+  emit exportChanged();
   _showExtractResultDialog();
 }
+
+QStringList ProxyListViewModel::exportFormats() { return exportFormatLabels(); }
+
+void ProxyListViewModel::setExportFormat(int format) {
+  if (_exportFormat == format || format < 0 || format >= exportFormats().size()) return;
+  _exportFormat = format;
+  emit exportChanged();
+}
+
+// The same local address as the extract link's lines.
+QString ProxyListViewModel::exportText() const {
+  return qor::app::exportText(static_cast<ExportFormat>(_exportFormat), QStringLiteral("127.0.0.1"),
+                              _exportPort, _exportCount);
+}
+
+void ProxyListViewModel::copyExport() const { copyText(exportText(), InitialBinding::loadingOverlay()); }
 
 void ProxyListViewModel::checkSelectAllState(const ProxyModel& entry) {
   std::vector<ProxyModel> selected = _selectedProxyList;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -13,7 +14,9 @@
 
 #include "http/callbacks.h"
 #include "model/proxy_model.h"
+#include "view_model/proxy_check_view_model.h"
 #include "view_model/proxy_list_model.h"
+#include "view_model/proxy_stats_view_model.h"
 
 namespace qor::app {
 
@@ -36,6 +39,13 @@ class ProxyListViewModel : public QObject {
   Q_PROPERTY(int extractDialogHorizontalMargin READ extractDialogHorizontalMargin CONSTANT)
   Q_PROPERTY(int extractDialogVerticalMargin READ extractDialogVerticalMargin CONSTANT)
   Q_PROPERTY(int extractDialogControlHeight READ extractDialogControlHeight CONSTANT)
+  // The extracted proxy's addresses in the chosen format (exportFormats' labels), for "Copy all".
+  Q_PROPERTY(QStringList exportFormats READ exportFormats CONSTANT)
+  Q_PROPERTY(int exportFormat READ exportFormat WRITE setExportFormat NOTIFY exportChanged)
+  Q_PROPERTY(QString exportText READ exportText NOTIFY exportChanged)
+  // The rows' live status and the traffic chart; the "Check" popup.
+  Q_PROPERTY(ProxyStatsViewModel* stats READ stats CONSTANT)
+  Q_PROPERTY(ProxyCheckViewModel* check READ check CONSTANT)
 
  public:
   static constexpr int kRetryPeriodMs = 1000;
@@ -58,10 +68,16 @@ class ProxyListViewModel : public QObject {
   void setShowExtractResult(bool show);
 
   static int extractDialogWidth() { return 800; }
-  static int extractDialogHeight() { return 130; }
+  static int extractDialogHeight() { return 380; }
   static int extractDialogHorizontalMargin() { return 20; }
   static int extractDialogVerticalMargin() { return 12; }
   static int extractDialogControlHeight() { return 32; }
+  static QStringList exportFormats();
+  int exportFormat() const { return _exportFormat; }
+  void setExportFormat(int format);
+  QString exportText() const;
+  ProxyStatsViewModel* stats() { return &_stats; }
+  ProxyCheckViewModel* check() { return &_check; }
 
   // Refreshes the list; a failure starts the retry timer unless it was started before.
   Q_INVOKABLE void getProxyDetailList(bool isLoading = false);
@@ -75,8 +91,11 @@ class ProxyListViewModel : public QObject {
   Q_INVOKABLE void copyCreateProxyAt(int row);
   // A new upstream session, so a new exit IP, for the proxy's ports.
   Q_INVOKABLE void changeSession(int index);
-  // Puts the proxy's extract link into extractLinkController and opens the extract dialog.
+  // Puts the proxy's extract link into extractLinkController and its addresses into exportText,
+  // and opens the extract dialog.
   Q_INVOKABLE void extract(int index);
+  // Copies exportText, with the "Copy success!" toast.
+  Q_INVOKABLE void copyExport() const;
 
   // Keeps the selection and isSelectAll in step with an entry whose tick just changed.
   void checkSelectAllState(const ProxyModel& entry);
@@ -95,6 +114,7 @@ class ProxyListViewModel : public QObject {
   void selectedProxyListChanged();
   void extractLinkControllerChanged();
   void showExtractResultChanged();
+  void exportChanged();
 
  private:
   void onList(const Json& payload);
@@ -112,6 +132,11 @@ class ProxyListViewModel : public QObject {
   std::vector<ProxyModel> _selectedProxyList;  // in the order they were ticked
   QString _extractLinkController;
   bool _showExtractResult = false;
+  int _exportFormat = 0;
+  int _exportPort = 0;   // the extracted proxy's first port
+  int _exportCount = 0;  // and how many it has
+  ProxyStatsViewModel _stats{_rows};
+  ProxyCheckViewModel _check;
 };
 
 }  // namespace qor::app

@@ -87,7 +87,15 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
   std::int64_t received = 0;
   UpstreamConn relayed;
   for (;;) {
-    Result<httputil::ResponseHead> response = co_await Exchange(client, *upstream, framing, request.Method, sent, received);
+    // Counted per request, so the port's rates move while a kept-alive connection goes on.
+    std::int64_t sentNow = 0;
+    std::int64_t receivedNow = 0;
+    Result<httputil::ResponseHead> response =
+        co_await Exchange(client, *upstream, framing, request.Method, sentNow, receivedNow);
+    sent += sentNow;
+    received += receivedNow;
+    stats.Up().fetch_add(sentNow, std::memory_order_relaxed);
+    stats.Down().fetch_add(receivedNow, std::memory_order_relaxed);
     if (response.err) break;
     if (response.value.status == 407) {
       // The upstream refused the request's credentials; the client has its answer as it came.
@@ -142,8 +150,6 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     }
   }
   LOG_DEBUG(sent + received);
-  stats.Up().fetch_add(sent, std::memory_order_relaxed);
-  stats.Down().fetch_add(received, std::memory_order_relaxed);
   if (upstream) upstream->Close();
   co_return relayed;
 }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QorApp
 
-// The extract link of one proxy, read-only and selectable, with "Copy Link" and "Open Link".
-// Only its close icon closes it.
+// The extract link of one proxy, read-only and selectable, with "Copy Link" and "Open Link";
+// below it the proxy's addresses in a chosen format, with "Copy all". Only its close icon closes it.
 ModalDialog {
     id: dialog
     objectName: "extractResultView"
@@ -25,38 +25,17 @@ ModalDialog {
     Column {
         anchors.fill: parent
 
-        Item {
-            width: parent.width
-            height: titleText.implicitHeight + 2 * dialog.verticalMargin
-            Text {
-                id: titleText
-                x: dialog.horizontalMargin
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Extract Link")
-                font.bold: true
-                font.pixelSize: Theme.fontTitle
-                color: Theme.textPrimary
-            }
-            HoverIcon {
-                objectName: "extractClose"
-                anchors.right: parent.right
-                anchors.rightMargin: dialog.horizontalMargin - 7
-                anchors.verticalCenter: parent.verticalCenter
-                image: "close.png"
-                iconSize: 16
-                onClicked: dialog.vm.showExtractResult = false
-            }
-        }
-
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Theme.divider
+        DialogHeader {
+            title: qsTr("Extract Link")
+            horizontalMargin: dialog.horizontalMargin
+            verticalMargin: dialog.verticalMargin
+            closeObjectName: "extractClose"
+            onCloseClicked: dialog.vm.showExtractResult = false
         }
 
         Item {
             width: parent.width
-            height: parent.height - y
+            height: dialog.controlHeight + 2 * dialog.verticalMargin
 
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -124,6 +103,75 @@ ModalDialog {
                         onClicked: Utils.jumpBrowser(dialog.vm.extractLinkController)
                     }
                 }
+            }
+        }
+
+        // The same addresses in other formats, to paste elsewhere.
+        Item {
+            width: parent.width
+            height: parent.height - y
+
+            Row {
+                id: formatRow
+                x: dialog.horizontalMargin
+                width: parent.width - 2 * dialog.horizontalMargin
+                height: dialog.controlHeight
+                Text {
+                    id: formatLabel
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: bodyLabel.width + 12
+                    text: qsTr("Format")
+                    font.bold: true
+                    font.pixelSize: Theme.fontNormal
+                    color: Theme.textPrimary
+                }
+                PillTabs {
+                    anchors.verticalCenter: parent.verticalCenter
+                    topPadding: 0
+                    bottomPadding: 0
+                    spacing: 12
+                    objectNamePrefix: "exportFormat"
+                    labels: dialog.vm.exportFormats
+                    currentIndex: dialog.vm.exportFormat
+                    onSelected: (index) => dialog.vm.exportFormat = index
+                }
+            }
+            Rectangle {
+                anchors.top: formatRow.bottom
+                anchors.topMargin: dialog.verticalMargin
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: dialog.verticalMargin + dialog.controlHeight + dialog.verticalMargin
+                x: dialog.horizontalMargin
+                width: parent.width - 2 * dialog.horizontalMargin
+                radius: Theme.radiusSmall
+                border.width: 1
+                border.color: Theme.border
+                ScrollView {
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    TextArea {
+                        objectName: "exportText"
+                        readOnly: true
+                        selectByMouse: true
+                        text: dialog.vm.exportText
+                        font.family: "monospace"
+                        font.pixelSize: Theme.fontNormal
+                        color: Theme.textPrimary
+                        selectionColor: Theme.accent
+                        background: null
+                    }
+                }
+            }
+            PillButton {
+                objectName: "exportCopyAll"
+                anchors.right: parent.right
+                anchors.rightMargin: dialog.horizontalMargin
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: dialog.verticalMargin
+                width: 100
+                height: dialog.controlHeight
+                text: qsTr("Copy all")
+                onClicked: dialog.vm.copyExport()
             }
         }
     }

@@ -11,14 +11,22 @@ Item {
 
     // The row whose copy, delete or edit icon the pointer entered last.
     property int hoveredRowIndex: -1
-    readonly property var weights: [7, 6, 6, 10, 7, 7, 8]
+    readonly property var weights: [7, 5, 7, 9, 8, 6, 9, 10]
     readonly property var columnWidths: {
         const total = weights.reduce((sum, weight) => sum + weight, 0)
         return weights.map(weight => width * weight / total)
     }
     // Taken once: the titles follow the language the table was made in.
     readonly property var titles: [qsTr("Actions"), qsTr("Proxy Name"), qsTr("Proxy Port"),
-        qsTr("Region"), qsTr("Proxy Type"), qsTr("Session Type"), qsTr("Get Proxy")]
+        qsTr("Region"), qsTr("Proxy Type"), qsTr("Session Type"), qsTr("Get Proxy"), qsTr("Status")]
+
+    // Live status is read only while the table is on screen in a shown window.
+    Binding {
+        target: list.vm.stats
+        property: "active"
+        value: list.visible && list.Window.window !== null && list.Window.window.visible
+               && list.Window.window.visibility !== Window.Minimized
+    }
 
     ProxyListHeader {
         id: header

@@ -159,4 +159,10 @@ Item {
     ExtractResultView {
         vm: view.listViewModel
     }
+    ProxyCheckView {
+        vm: view.listViewModel.check
+    }
+    TrafficChartView {
+        vm: view.listViewModel.stats
+    }
 }

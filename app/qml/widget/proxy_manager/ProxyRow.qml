@@ -2,7 +2,8 @@ import QtQuick
 import QorApp
 
 // One proxy in the table: tick, copy, delete and edit; name, ports, region, product, session;
-// "Extract" and, on sticky proxies, "Switch IP".
+// "Extract" and, on sticky proxies, "Switch IP"; the live status (a mark, with the last failure
+// as its tooltip, and the rates each way, which open the traffic chart) and "Check".
 Rectangle {
     id: row
     objectName: "proxyRow" + index
@@ -18,6 +19,10 @@ Rectangle {
     required property string sessionKey
     required property bool sticky
     required property bool isSelected
+    required property string status
+    required property string lastFailure
+    required property string upRateText
+    required property string downRateText
     // From the table.
     required property var columnWidths
     required property ProxyListViewModel vm
@@ -182,6 +187,83 @@ Rectangle {
                     fill: Theme.slate
                     text: qsTr("Switch IP")
                     onClicked: row.vm.changeSession(row.proxyIndex)
+                }
+            }
+        }
+        Cell {
+            column: 7
+            Row {
+                x: 16
+                width: parent.width - 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Rectangle {
+                    objectName: "rowStatusMark"
+                    readonly property string status: row.status
+                    readonly property string tooltipText: row.status === "failing" ? row.lastFailure
+                        : row.status === "working" ? qsTr("Working") : qsTr("No traffic yet")
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: row.status === "working" ? Theme.positive
+                         : row.status === "failing" ? Theme.danger : Theme.iconIdle
+                    HoverHandler { id: markHover }
+                    ThemedToolTip {
+                        objectName: "rowStatusTooltip"
+                        visible: markHover.hovered
+                        text: parent.tooltipText
+                    }
+                }
+                Column {
+                    objectName: "rowRates"
+                    width: parent.width - 10 - checkButton.width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "rowUpRate"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: "↑ " + row.upRateText
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.textSecondary
+                    }
+                    Text {
+                        objectName: "rowDownRate"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: "↓ " + row.downRateText
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.textSecondary
+                    }
+                    HoverHandler {
+                        id: ratesHover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler { onTapped: row.vm.stats.showChart(row.proxyIndex, row.name) }
+                    ThemedToolTip {
+                        visible: ratesHover.hovered
+                        text: qsTr("Traffic chart")
+                    }
+                }
+                BorderContainer {
+                    id: checkButton
+                    objectName: "rowCheck"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: checkText.implicitWidth + 20
+                    height: 22
+                    radius: 12
+                    Text {
+                        id: checkText
+                        anchors.centerIn: parent
+                        text: qsTr("Check")
+                        font.pixelSize: Theme.fontNormal
+                        color: Theme.textPrimary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: row.vm.check.check(row.proxyIndex, row.name)
+                    }
                 }
             }
         }

@@ -16,7 +16,7 @@ namespace qor::Api {
 
 namespace {
 
-constexpr std::chrono::seconds kCheckStepLimit{10};
+constexpr std::chrono::seconds kCheckStepLimit{5};
 
 }  // namespace
 

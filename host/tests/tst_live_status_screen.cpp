@@ -1,0 +1,273 @@
+// The proxy table's live status in the real window (offscreen) with the real core and provider-sim
+// behind it: the status mark after refused and good tunnels made by curl, the rates while a
+// download runs, the traffic chart, the "Check" popup against the simulator's exit IP, and the
+// extract dialog's formats. Screenshots in English and Chinese go to <build>/screenshots.
+
+#include <QClipboard>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "common/theme.h"
+#include "linked_screen_fixture.h"
+
+using namespace qor::app;
+using qor::test::controller;
+using qor::test::findItem;
+using qor::test::listViewModel;
+
+namespace {
+
+// A web server on loopback whose one page arrives slowly: 32 KiB every 100 ms for `ticks` ticks.
+class TrickleServer : public QObject {
+ public:
+  explicit TrickleServer(int ticks) : _ticks(ticks) {
+    _server.listen(QHostAddress::LocalHost);
+    connect(&_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = _server.nextPendingConnection()) serve(socket);
+    });
+  }
+  quint16 port() const { return _server.serverPort(); }
+
+ private:
+  void serve(QTcpSocket* socket) {
+    auto* timer = new QTimer(socket);
+    auto* sent = new int(0);
+    connect(socket, &QObject::destroyed, [sent] { delete sent; });
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, timer] {
+      if (!socket->readAll().contains("\r\n\r\n") || timer->isActive()) return;
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                    QByteArray::number(_ticks * kChunk) + "\r\nConnection: close\r\n\r\n");
+      timer->start(100);
+    });
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent] {
+      socket->write(QByteArray(kChunk, 'x'));
+      if (++*sent == _ticks) {
+        timer->stop();
+        socket->disconnectFromHost();
+      }
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  }
+
+  static constexpr int kChunk = 32 * 1024;
+  const int _ticks;
+  QTcpServer _server;
+};
+
+}  // namespace
+
+class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
+  Q_OBJECT
+
+  // curl through a proxy port, as a user's program; its exit code (-1 when it did not end in time;
+  // 22 when the answer was an HTTP error).
+  int curl(const QStringList& arguments, int timeoutMs = 20000) {
+    QProcess process;
+    process.start(QStringLiteral("curl"), QStringList{"-sf", "-o", "/dev/null", "--max-time", "15"} + arguments);
+    if (!process.waitForFinished(timeoutMs)) return -1;
+    return process.exitCode();
+  }
+  int goodRequest(int port) { return curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}); }
+  // A SOCKS5 client that offers only user/password, with credentials of its own, which the
+  // upstream refuses (curl always offers "no authentication" too, and the core then uses the
+  // account's). True when the page came back.
+  bool pageWithOwnCredentials(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    const auto exchange = [&](const QByteArray& message, qint64 answerSize) {
+      socket.write(message);
+      QByteArray answer;
+      while (answer.size() < answerSize && socket.waitForReadyRead(5000)) answer += socket.read(answerSize - answer.size());
+      return answer;
+    };
+    if (!socket.waitForConnected(5000)) return false;
+    if (exchange(QByteArray("\x05\x01\x02", 3), 2) != QByteArray("\x05\x02", 2)) return false;
+    if (exchange(QByteArray("\x01\x06nobody\x05wrong", 14), 2) != QByteArray("\x01\x00", 2)) return false;
+    if (exchange(QByteArray("\x05\x01\x00\x03\x06ip.sim\x00\x50", 13), 10).size() != 10) return false;
+    socket.write("GET / HTTP/1.1\r\nHost: ip.sim\r\nConnection: close\r\n\r\n");
+    QByteArray page;
+    while (socket.waitForReadyRead(5000)) page += socket.readAll();
+    return page.startsWith("HTTP/1.1 200");
+  }
+
+  // A loopback port nothing listens on now.
+  static int unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+  }
+
+  int firstPort(int position) { return proxies()[position].value("port", 0); }
+  QQuickItem* mark(int position) { return cell(position, "rowStatusMark"); }
+  QString status(int position) {
+    QQuickItem* found = mark(position);
+    return found ? found->property("status").toString() : QString();
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
+    // The core's check asks the simulator's echo host.
+    qputenv("QOR_CHECK_URL", "http://ip.sim/");
+    launchApp();
+  }
+
+  void cleanupTestCase() { _app.reset(); }
+
+  void init() {
+    switchLanguage(english());
+    clearProxies();
+  }
+
+  void theMarkFollowsRefusedAndGoodTunnels() {
+    QVERIFY(addProxy("status", "qor", "us", 2, 1) >= 0);
+    refreshTable();
+    const int port = firstPort(0);
+    QTRY_COMPARE(status(0), QStringLiteral("idle"));
+
+    QCOMPARE(goodRequest(port), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status(0), QStringLiteral("working"), 5000);
+    for (int i = 0; i < 3; ++i) QVERIFY(!pageWithOwnCredentials(port));
+    QTRY_COMPARE_WITH_TIMEOUT(status(0), QStringLiteral("failing"), 5000);
+    QCOMPARE(mark(0)->property("color").value<QColor>(), Theme::danger());
+    // The last failure is the mark's tooltip, shown while the pointer rests on it.
+    const QString failure = mark(0)->property("tooltipText").toString();
+    QVERIFY2(failure.startsWith("upstream ") && failure.endsWith(" refused: 407 Proxy Authentication Required"),
+             qPrintable(failure));
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*mark(0)));
+    QObject* tooltip = mark(0)->findChild<QObject*>(QStringLiteral("rowStatusTooltip"));
+    QVERIFY(tooltip);
+    QTRY_VERIFY(tooltip->property("opened").toBool());
+    QCOMPARE(tooltip->property("text").toString(), failure);
+    shoot("live_status_failing_en.png");
+    QTest::mouseMove(qor::test::appWindow(), QPoint(5, 600));
+
+    QCOMPARE(goodRequest(port), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status(0), QStringLiteral("working"), 5000);
+    QCOMPARE(mark(0)->property("color").value<QColor>(), Theme::positive());
+  }
+
+  void ratesMoveWhileTrafficFlowsAndTheChartDrawsThem() {
+    QVERIFY(addProxy("download", "qor", "", 1, 1) >= 0);
+    QVERIFY(addProxy("quiet", "qor", "", 1, 1) >= 0);
+    refreshTable();
+    const int port = firstPort(0);
+    TrickleServer target(70);
+    QProcess download;
+    download.start(QStringLiteral("curl"),
+                   {"-s", "-o", "/dev/null", "--max-time", "30", "--socks5-hostname",
+                    QStringLiteral("127.0.0.1:%1").arg(port),
+                    QStringLiteral("http://127.0.0.1:%1/big").arg(target.port())});
+    // 32 KiB each 100 ms: some hundred KB/s once a whole period of it has been read.
+    QTRY_VERIFY_WITH_TIMEOUT(cellText(0, "rowDownRate").endsWith(QStringLiteral(" KB/s")), 8000);
+    QCOMPARE(cellText(1, "rowDownRate"), QStringLiteral("↓ 0 B/s"));  // the other proxy is quiet
+    shoot("live_status_rates_en.png");
+
+    click(cell(0, "rowRates"));
+    QTRY_VERIFY(popupOpen("trafficChartView"));
+    QTRY_VERIFY_WITH_TIMEOUT(findItem(*_app, "chartDown")->property("text").toString() !=
+                                 QStringLiteral("Download  0 B/s"),
+                             5000);
+    QTest::qWait(2 * ProxyStatsViewModel::kPeriodMs + 200);  // a few points on the line
+    QVERIFY(listViewModel().stats()->chartMaxKb() >= 1);
+    shoot("traffic_chart_en.png");
+    switchLanguage(chinese());
+    QTRY_VERIFY(findItem(*_app, "chartDown")->property("text").toString().startsWith(QString::fromUtf8("下載")));
+    shoot("traffic_chart_zh.png");
+    click(findItem(*_app, "chartClose"));
+    QTRY_VERIFY(!popupOpen("trafficChartView"));
+    shoot("live_status_rates_zh.png");
+
+    // The page is served from this thread's event loop: wait without blocking it.
+    QTRY_VERIFY_WITH_TIMEOUT(download.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(download.exitCode(), 0);
+    // Once the download is over, the rate falls back to nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(0, "rowDownRate"), QStringLiteral("↓ 0 B/s"), 6000);
+  }
+
+  void checkShowsTheExitIpTheUpstreamGives() {
+    QVERIFY(addProxy("sticky", "qor", "us", 2, 1) >= 0);
+    refreshTable();
+    const int port = firstPort(0);
+    click(cell(0, "rowCheck"));
+    QTRY_VERIFY(popupOpen("proxyCheckView"));
+    QTRY_VERIFY_WITH_TIMEOUT(findItem(*_app, "checkIp")->isVisible(), 10000);
+    const QString shown = findItem(*_app, "checkIp")->property("text").toString();
+    // The sticky session keeps its exit IP: a request of our own sees the same one.
+    const Json echo = echoThrough(port);
+    QVERIFY(echo.is_object());
+    QCOMPARE(shown, QString::fromStdString(echo.value("ip", "")));
+    QCOMPARE(findItem(*_app, "checkLocation")->property("text").toString(), QStringLiteral("us"));
+    QVERIFY(findItem(*_app, "checkLatency")->property("text").toString().endsWith(" ms"));
+    shoot("check_popup_en.png");
+    click(findItem(*_app, "checkClose"));
+    QTRY_VERIFY(!popupOpen("proxyCheckView"));
+
+    // After "Switch IP" the check shows a new exit IP.
+    click(cell(0, "rowSwitchIp"));
+    QTest::qWait(300);
+    click(cell(0, "rowCheck"));
+    QTRY_VERIFY_WITH_TIMEOUT(findItem(*_app, "checkIp")->isVisible(), 10000);
+    QVERIFY(findItem(*_app, "checkIp")->property("text").toString() != shown);
+    switchLanguage(chinese());
+    shoot("check_popup_zh.png");
+    click(findItem(*_app, "checkClose"));
+    QTRY_VERIFY(!popupOpen("proxyCheckView"));
+  }
+
+  void aFailedCheckSaysWhy() {
+    // A proxy whose upstream is not there.
+    const Json config = {{"name", "nowhere"}, {"zone", "qor"}, {"ip_type", 1}, {"port", 0}, {"multiply", 1},
+                         {"proxy_url", "127.0.0.1:" + std::to_string(unusedPort())}};
+    QVERIFY(api("/addProxy", {{"config", QString::fromStdString(config.dump())}}));
+    refreshTable();
+    click(cell(0, "rowCheck"));
+    QTRY_VERIFY_WITH_TIMEOUT(findItem(*_app, "checkError")->isVisible(), 15000);
+    QVERIFY(findItem(*_app, "checkError")->property("text").toString().contains("Connection refused"));
+    QVERIFY(!findItem(*_app, "checkIp")->isVisible());
+    shoot("check_popup_failed_en.png");
+    click(findItem(*_app, "checkClose"));
+    QTRY_VERIFY(!popupOpen("proxyCheckView"));
+  }
+
+  void extractOffersEveryFormat() {
+    QVERIFY(addProxy("three", "qor", "", 1, 3) >= 0);
+    refreshTable();
+    const QString p = QString::number(firstPort(0));
+    const QString q = QString::number(firstPort(0) + 1);
+    const QString r = QString::number(firstPort(0) + 2);
+    const QStringList expected = {
+        QStringLiteral("127.0.0.1:%1\n127.0.0.1:%2\n127.0.0.1:%3\n").arg(p, q, r),
+        QStringLiteral("socks5://127.0.0.1:%1\nsocks5://127.0.0.1:%2\nsocks5://127.0.0.1:%3\n").arg(p, q, r),
+        QStringLiteral("http://127.0.0.1:%1\nhttp://127.0.0.1:%2\nhttp://127.0.0.1:%3\n").arg(p, q, r),
+        QStringLiteral("host,port\n127.0.0.1,%1\n127.0.0.1,%2\n127.0.0.1,%3\n").arg(p, q, r),
+        QStringLiteral("[\n  {\"host\":\"127.0.0.1\",\"port\":%1},\n  {\"host\":\"127.0.0.1\",\"port\":%2},\n"
+                       "  {\"host\":\"127.0.0.1\",\"port\":%3}\n]\n")
+            .arg(p, q, r)};
+    click(cell(0, "rowExtract"));
+    QTRY_VERIFY(popupOpen("extractResultView"));
+    // The link itself is unchanged; host:port lines come first.
+    QVERIFY(findItem(*_app, "extractLink")->property("text").toString().contains("/extract?index="));
+    QCOMPARE(findItem(*_app, "exportText")->property("text").toString(), expected[0]);
+    for (int format = 0; format < expected.size(); ++format) {
+      click(findItem(*_app, "exportFormat" + QString::number(format)));
+      QTRY_COMPARE(findItem(*_app, "exportText")->property("text").toString(), expected[format]);
+    }
+    const Json parsed = Json::parse(expected[4].toStdString(), nullptr, false);
+    QVERIFY(parsed.is_array() && parsed.size() == 3);
+    click(findItem(*_app, "exportCopyAll"));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected[4]);
+    QCOMPARE(shownToast(), QStringLiteral("Copy success!"));
+    click(findItem(*_app, "exportFormat1"));
+    shoot("extract_formats_en.png");
+    switchLanguage(chinese());
+    shoot("extract_formats_zh.png");
+    click(findItem(*_app, "extractClose"));
+    QTRY_VERIFY(!popupOpen("extractResultView"));
+  }
+};
+
+QTEST_MAIN(TestLiveStatusScreen)
+#include "tst_live_status_screen.moc"
