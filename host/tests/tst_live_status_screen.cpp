@@ -187,6 +187,21 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
     QTRY_COMPARE_WITH_TIMEOUT(cellText(0, "rowDownRate"), QStringLiteral("↓ 0 B/s"), 6000);
   }
 
+  // Nothing is read while the window is hidden (in the tray) or minimised.
+  void statsAreReadOnlyWhileTheTableShows() {
+    ProxyStatsViewModel& stats = *listViewModel().stats();
+    QTRY_VERIFY(stats.active());
+    qor::test::appWindow()->hide();
+    QTRY_VERIFY(!stats.active());
+    qor::test::appWindow()->show();
+    QTRY_VERIFY(stats.active());
+    qor::test::appWindow()->showMinimized();
+    QTRY_VERIFY(!stats.active());
+    qor::test::appWindow()->showNormal();
+    QTRY_VERIFY(stats.active());
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::appWindow()->isExposed(), 5000);
+  }
+
   void checkShowsTheExitIpTheUpstreamGives() {
     QVERIFY(addProxy("sticky", "qor", "us", 2, 1) >= 0);
     refreshTable();
