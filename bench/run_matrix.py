@@ -155,7 +155,7 @@ ROWS = [
 ]
 
 # Rows that also carry plain-HTTP requests over kept-alive client connections (no tunnel).
-REQUEST_ROWS = ("core-http", "haproxy-http")
+REQUEST_ROWS = ("core-http", "core-http-before", "haproxy-http")
 
 # Built into qor-bench, so always runnable.
 BASELINE_RELAYS = ("relay-copy", "relay-splice", "relay-socks5")

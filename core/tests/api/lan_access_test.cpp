@@ -138,7 +138,9 @@ TEST_F(LanAccessTest, AnotherMachineIsRefusedWhileLanAccessIsOffAndServedWhenOn)
     EXPECT_EQ(ApiFromClient("/getProxyList", {{"Host", "127.0.0.1"}}).status, 403) << "a loopback Host from afar";
     const Answer withSecret = ApiFromClient(WithSecret("/getProxyList"));
     EXPECT_EQ(withSecret.status, on ? 200 : 403);
-    if (on) EXPECT_EQ(withSecret.Json()["code"], 1);
+    if (on) {
+      EXPECT_EQ(withSecret.Json()["code"], 1);
+    }
   }
 }
 

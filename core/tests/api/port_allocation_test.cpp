@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"whole_range", {}, 50001, 10000},
         AllocationCase{"larger_than_the_range", {}, 50002, std::nullopt},
         AllocationCase{"no_room_at_the_end", {10000, 59999}, 49999, std::nullopt}),
-    [](const ::testing::TestParamInfo<AllocationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AllocationCase>& test) { return std::string(test.param.name); });
 
 TEST(AllocatePortsTest, GivesTheRunOrTheFailureText) {
   const auto ports = allocatePorts(10000, 60000, {10000}, 3);
