@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QXYSeries>
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "common/initial_binding.h"
