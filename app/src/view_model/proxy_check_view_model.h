@@ -41,7 +41,6 @@ class ProxyCheckViewModel : public QObject {
   // Takes the core's answer (the envelope's data) to the check numbered `serial`.
   void applyAnswer(int serial, const Json& data);
   void applyFailure(int serial, const QString& message);
-  int serial() const { return _serial; }
 
  signals:
   void changed();

@@ -93,14 +93,13 @@ double ProxyStatsViewModel::chartMaxKb() const {
   return roundUp(most / kKb);
 }
 
-QString ProxyStatsViewModel::chartUpText() const {
-  const auto& samples = _history.samples(_chartIndex);
-  return rateText(samples.empty() ? 0 : samples.back().up);
-}
+QString ProxyStatsViewModel::chartUpText() const { return rateText(latestChartSample().up); }
 
-QString ProxyStatsViewModel::chartDownText() const {
+QString ProxyStatsViewModel::chartDownText() const { return rateText(latestChartSample().down); }
+
+TrafficHistory::Sample ProxyStatsViewModel::latestChartSample() const {
   const auto& samples = _history.samples(_chartIndex);
-  return rateText(samples.empty() ? 0 : samples.back().down);
+  return samples.empty() ? TrafficHistory::Sample{} : samples.back();
 }
 
 void ProxyStatsViewModel::fillChart(QObject* upSeries, QObject* downSeries) const {

@@ -59,6 +59,9 @@ class ProxyStatsViewModel : public QObject {
   void chartDataChanged();
 
  private:
+  // The charted proxy's latest rates; zeros before the first reading.
+  TrafficHistory::Sample latestChartSample() const;
+
   ProxyListModel& _rows;
   QTimer _timer;
   bool _active = false;

@@ -43,12 +43,6 @@ std::string_view TrafficSnapshot::Status() const {
   return lastFailureMs > lastSuccessMs ? "failing" : "working";
 }
 
-std::int64_t TrafficSnapshot::Failures() const {
-  std::int64_t sum = 0;
-  for (const std::int64_t n : failures) sum += n;
-  return sum;
-}
-
 void PortStats::Opened() {
   open_.fetch_add(1, std::memory_order_relaxed);
   opened_.fetch_add(1, std::memory_order_relaxed);

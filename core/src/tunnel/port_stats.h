@@ -42,7 +42,6 @@ struct TrafficSnapshot {
   // "working" when the latest event was a tunnel that reached its target, "failing" when it was
   // a failure, "idle" when there was neither.
   std::string_view Status() const;
-  std::int64_t Failures() const;
 };
 
 class PortStats {
