@@ -175,13 +175,33 @@ METRICS = [  # key, column title, better
     ("down8_mib", "MiB/s ↓ 8 tunnels", "high"),
     ("up1_mib", "MiB/s ↑ 1 tunnel", "high"),
     ("up8_mib", "MiB/s ↑ 8 tunnels", "high"),
-    ("cpu_s_per_gib", "proxy CPU s per GiB", "low"),
+    ("cpu_s_per_gib", "proxy CPU s per GiB (↓ 1 tunnel)", "low"),
     ("request_cpu_us", "proxy CPU µs per plain-HTTP request", "low"),
     ("requests_per_s", "plain-HTTP requests/s (8 kept-alive connections)", "high"),
     ("rss2000", "RSS KiB per idle tunnel @2000", "low"),
     ("rss9000", "RSS KiB per idle tunnel @9000", "low"),
     ("pss9000", "PSS KiB per idle tunnel @9000", "low"),
 ]
+
+# Bulk shapes: direction, tunnels at once, and the applications' read/write size at both ends.
+# The large step is the main table's; the small one makes many small segments and wake-ups.
+LARGE_STEP, SMALL_STEP = 256 * 1024, 16 * 1024
+BULK_SHAPES = [(direction, tunnels, step) for step in (LARGE_STEP, SMALL_STEP)
+               for direction in ("download", "upload") for tunnels in (1, 8)]
+# Rows whose bulk figures the shape tables show, and the row the core is held to.
+SHAPE_ROWS = ("core-http", "core-http-before", "relay-splice", "haproxy-tcp")
+SHAPE_GOAL_ROW, SHAPE_GOAL = "relay-splice", 1.3
+
+
+def shape_key(shape):
+    direction, tunnels, step = shape
+    return "%s%d_%dk" % ("down" if direction == "download" else "up", tunnels, step // 1024)
+
+
+def shape_title(shape):
+    direction, tunnels, step = shape
+    return "%s %d tunnel%s, %d KiB steps" % ("↓" if direction == "download" else "↑", tunnels,
+                                             "" if tunnels == 1 else "s", step // 1024)
 
 
 def load(build, scenario, port, kind, pids, seconds, **extra):
@@ -213,12 +233,18 @@ def one_repetition(build, row, seconds, idle_sizes, log, core_before=None):
                     figures.update(request_cpu_us=requests["proxy_cpu_us_per_request"],
                                    requests_per_s=requests["requests_per_s"])
             if which == "all":
-                for direction, tunnels in (("download", 1), ("download", 8), ("upload", 1), ("upload", 8)):
-                    bulk = load(build, direction, port, kind, process.pids(), seconds, tunnels=tunnels)
-                    log("  %s x%d: %s" % (direction, tunnels, bulk))
-                    figures["%s%d_mib" % ("down" if direction == "download" else "up", tunnels)] = bulk["mib_per_s"]
-                    if direction == "download" and tunnels == 1:
-                        figures["cpu_s_per_gib"] = bulk["proxy_cpu_s_per_gib"]
+                for shape in BULK_SHAPES:
+                    direction, tunnels, step = shape
+                    if step != LARGE_STEP and key not in SHAPE_ROWS:
+                        continue
+                    bulk = load(build, direction, port, kind, process.pids(), seconds, tunnels=tunnels, step=step)
+                    log("  %s x%d, %d KiB steps: %s" % (direction, tunnels, step // 1024, bulk))
+                    figures[shape_key(shape) + "_mib"] = bulk["mib_per_s"]
+                    figures[shape_key(shape) + "_cpu"] = bulk["proxy_cpu_s_per_gib"]
+                    if step == LARGE_STEP:
+                        figures["%s%d_mib" % ("down" if direction == "download" else "up", tunnels)] = bulk["mib_per_s"]
+                        if direction == "download" and tunnels == 1:
+                            figures["cpu_s_per_gib"] = bulk["proxy_cpu_s_per_gib"]
         finally:
             process.stop()
     if which != "all":
@@ -300,6 +326,28 @@ def ratio_rows(results, labels):
     return lines
 
 
+def shape_tables(results, labels):
+    """Per bulk shape: each shape row's figures, then the core's ratio to each other shape row."""
+    keys = [key for key in SHAPE_ROWS if key in results]
+    lines = []
+    for suffix, title in (("_cpu", "proxy CPU s per GiB"), ("_mib", "MiB/s")):
+        lines += ["", "### " + title, "", "| first hop | " + " | ".join(shape_title(s) for s in BULK_SHAPES) + " |",
+                  "|---|" + "---|" * len(BULK_SHAPES)]
+        for key in keys:
+            lines.append("| %s | %s |" % (labels[key], " | ".join(
+                cell(results[key].get(shape_key(s) + suffix, [])) for s in BULK_SHAPES)))
+        for core in (k for k in keys if k.startswith("core")):
+            for peer in (k for k in keys if not k.startswith("core")):
+                row = []
+                for shape in BULK_SHAPES:
+                    a = results[core].get(shape_key(shape) + suffix)
+                    b = results[peer].get(shape_key(shape) + suffix)
+                    row.append("%.2f" % (statistics.median(a) / statistics.median(b))
+                               if a and b and statistics.median(b) else "n/a")
+                lines.append("| %s ÷ %s | %s |" % (labels[core], labels[peer], " | ".join(row)))
+    return lines
+
+
 def goal_lines(results, api_figures):
     def med(key, metric):
         values = results.get(key, {}).get(metric)
@@ -331,8 +379,10 @@ def goal_lines(results, api_figures):
          ratio(med("core-http", "down1_mib"), med("haproxy-tcp", "down1_mib")), 1.1, True)
     goal("MiB/s 8 tunnels, core ÷ haproxy TCP mode",
          ratio(med("core-http", "down8_mib"), med("haproxy-tcp", "down8_mib")), 1.1, True)
-    goal("CPU per GiB, core ÷ splice relay",
-         ratio(med("core-http", "cpu_s_per_gib"), med("relay-splice", "cpu_s_per_gib")), 1.3, False)
+    for shape in BULK_SHAPES:
+        metric = shape_key(shape) + "_cpu"
+        goal("CPU per GiB, core ÷ splice relay, " + shape_title(shape),
+             ratio(med("core-http", metric), med(SHAPE_GOAL_ROW, metric)), SHAPE_GOAL, False)
     for size in IDLE_SIZES:
         goal("RSS per idle tunnel @%d, core ÷ haproxy TCP mode" % size,
              ratio(med("core-http", "rss%d" % size), med("haproxy-tcp", "rss%d" % size)), 1.0, False)
@@ -445,6 +495,10 @@ def main():
     for key, figures in results.items():
         lines.append("| %s | %s |" % (labels[key], " | ".join(cell(figures.get(m[0], [])) for m in METRICS)))
     lines += ["", "## Core ÷ peer (medians)", ""] + ratio_rows(results, labels)
+    lines += ["", "## Bulk shapes", "",
+              "Each shape moves octets for the run's seconds through tunnels opened before the clock starts; "
+              "the step is the size of every read and write of the applications at both ends (client and "
+              "target)."] + shape_tables(results, labels)
     lines += ["", "## Goals", ""] + goal_lines(results, api_figures)
     with open(args.out, "w") as out:
         out.write("\n".join(lines) + "\n")

@@ -6,7 +6,7 @@
 //   qor-bench relay-splice PORT UPSTREAM_HOST:PORT
 //   qor-bench relay-socks5 PORT UPSTREAM_HOST:PORT
 //   qor-bench load SCENARIO --proxy H:P --target H:P [--client connect|connect-auth|socks5]
-//             [--pids P,P] [--seconds S] [--workers N] [--tunnels N]
+//             [--pids P,P] [--seconds S] [--workers N] [--tunnels N] [--step OCTETS]
 //     SCENARIO: setup | download | upload | idle | requests. Prints one line of JSON.
 
 #include <cstdlib>
@@ -26,7 +26,7 @@ using namespace qor::bench;
 int Usage() {
   std::cerr << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice|relay-socks5 PORT UPSTREAM |\n"
                "       load setup|download|upload|idle|requests --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
-               "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N]\n";
+               "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N] [--step OCTETS]\n";
   return 2;
 }
 
@@ -67,6 +67,7 @@ int Load(int argc, char** argv) {
   }
   if (flags.count("--workers")) options.workers = std::stoul(flags["--workers"]);
   if (flags.count("--tunnels")) options.tunnels = std::stoul(flags["--tunnels"]);
+  if (flags.count("--step")) options.plan.step = std::stoul(flags["--step"]);
   RaiseOpenFileLimit();
   nlohmann::json result;
   if (scenario == "setup") {

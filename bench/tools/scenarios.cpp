@@ -97,7 +97,7 @@ nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
   for (std::optional<tcp::socket>& tunnel : tunnels) {
     if (!tunnel) continue;
     asio::co_spawn(io, [&, socket = &*tunnel]() -> asio::awaitable<void> {
-      std::vector<char> buffer(256 * 1024, 'u');
+      std::vector<char> buffer(options.plan.step, 'u');
       while (Clock::now() < end) {
         auto [ec, n] = download ? co_await socket->async_read_some(asio::buffer(buffer), kTuple)
                                 : co_await asio::async_write(*socket, asio::buffer(buffer), kTuple);
@@ -112,6 +112,7 @@ nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
   const double cpu = after.cpuSeconds - before.cpuSeconds;
   return {{"scenario", download ? "download" : "upload"},
           {"tunnels", opened},
+          {"step", options.plan.step},
           {"mib_per_s", static_cast<double>(octets) / kMiB / elapsed},
           {"proxy_cpu_s_per_gib", octets > 0 ? cpu / (static_cast<double>(octets) / kGiB) : 0.0}};
 }

@@ -25,20 +25,21 @@ namespace {
 constexpr auto kTuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 asio::awaitable<void> ServeTarget(tcp::socket socket) {
-  std::array<char, kMessageSize> request{};
+  Message request{};
   auto [readError, got] = co_await asio::async_read(socket, asio::buffer(request), kTuple);
   if (readError) co_return;
-  const std::array<char, kMessageSize> answer{'A'};
+  const Message answer{'A'};
   auto [answerError, sent] = co_await asio::async_write(socket, asio::buffer(answer), kTuple);
   if (answerError) co_return;
+  const std::size_t step = ReadStep(request);
   if (request[0] == 'D') {
-    const std::vector<char> chunk(256 * 1024, 'd');
+    const std::vector<char> chunk(step, 'd');
     for (;;) {
       auto [ec, n] = co_await asio::async_write(socket, asio::buffer(chunk), kTuple);
       if (ec) co_return;
     }
   }
-  std::vector<char> sink(request[0] == 'U' ? 256 * 1024 : 16);
+  std::vector<char> sink(request[0] == 'U' ? step : 16);
   for (;;) {
     auto [ec, n] = co_await socket.async_read_some(asio::buffer(sink), kTuple);
     if (ec) co_return;

@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in servers at the far end of the measured chain. Each runs until killed.
 
+#include <algorithm>
+#include <array>
 #include <asio/ip/address_v4.hpp>
 #include <cstdint>
 #include <string>
@@ -9,9 +11,22 @@ namespace qor::bench {
 
 // The target. A client sends a 100-octet request whose first octet picks the mode and gets a
 // 100-octet answer; then 'S' (setup, idle) waits for the client to close, 'D' (download) streams
-// octets until the client goes, 'U' (upload) reads and discards until the client's end.
+// octets until the client goes, 'U' (upload) reads and discards until the client's end. Octets
+// 1–4 of the request carry the size of the target's writes ('D') or reads ('U').
 inline constexpr std::size_t kMessageSize = 100;
+using Message = std::array<std::uint8_t, kMessageSize>;
 int RunTarget(std::uint16_t port);
+
+inline void WriteStep(Message& request, std::size_t step) {
+  for (std::size_t i = 0; i < 4; ++i) request[1 + i] = static_cast<std::uint8_t>(step >> (8 * i));
+}
+
+// The step a request asks for, held to 1 octet … 4 MiB.
+inline std::size_t ReadStep(const Message& request) {
+  std::size_t step = 0;
+  for (std::size_t i = 0; i < 4; ++i) step |= static_cast<std::size_t>(request[1 + i]) << (8 * i);
+  return std::clamp<std::size_t>(step, 1, 4 << 20);
+}
 
 // The upstream proxy: HTTP CONNECT with any credentials, answered "200" and relayed with splice.
 // Only loopback targets are dialled. Plain-HTTP requests (no body) are answered directly with

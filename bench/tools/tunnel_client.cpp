@@ -183,8 +183,9 @@ asio::awaitable<std::optional<tcp::socket>> OpenTunnel(const TunnelPlan& plan, s
   // The target speaks only after the request: octets before it are not the target's.
   const HandshakeResult handshake = co_await Handshake(socket, plan);
   if (!handshake.open || !handshake.early.empty()) co_return std::nullopt;
-  std::array<std::uint8_t, kMessageSize> message{};
+  Message message{};
   message[0] = static_cast<std::uint8_t>(mode);
+  WriteStep(message, plan.step);
   auto [writeError, written] = co_await asio::async_write(socket, asio::buffer(message), kTuple);
   if (writeError || !co_await ReadExactly(socket, message.data(), message.size())) co_return std::nullopt;
   co_return std::move(socket);

@@ -21,6 +21,8 @@ struct TunnelPlan {
   std::string password = "bench";
   // Above zero: a slow client, which sends its head one octet at a time, this far apart.
   std::chrono::milliseconds headOctetGap{0};
+  // Bulk tunnels: the size of each read or write the applications at both ends make.
+  std::size_t step = 256 * 1024;
 };
 
 // How the proxy answered a request for a tunnel.
@@ -48,8 +50,8 @@ asio::awaitable<bool> PlainRequest(asio::ip::tcp::socket& socket, const TunnelPl
 // Asks the proxy for the plan's target over a connected socket, by HTTP CONNECT or SOCKS5.
 asio::awaitable<HandshakeResult> Handshake(asio::ip::tcp::socket& socket, const TunnelPlan& plan);
 
-// An open tunnel that has carried the request (first octet `mode`) and its answer; none on any
-// failure.
+// An open tunnel that has carried the request (first octet `mode`, then the plan's step) and its
+// answer; none on any failure.
 asio::awaitable<std::optional<asio::ip::tcp::socket>> OpenTunnel(const TunnelPlan& plan, std::size_t i, char mode);
 
 }  // namespace qor::bench
