@@ -20,8 +20,10 @@ namespace {
 constexpr std::size_t kPipeChunk = 64 * 1024;
 // A fill at least this large is taken as part of a stream: the next fill is tried at once.
 constexpr std::size_t kStreamingFill = 4096;
-// Octets one burst moves at most before the direction lets other connections have a turn.
-constexpr std::size_t kBurstBudget = 512 * 1024;
+// Octets one turn moves at most before the direction lets other connections on its thread run.
+// A turn much shorter costs CPU per octet: each pause lets the source's receive window close,
+// and reopening it makes this thread carry the sender's transmission as well.
+constexpr std::size_t kTurnBudget = 8 * 1024 * 1024;
 constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
 
 // A splice into a socket the peer has reset raises SIGPIPE at the calling thread (sockets take
@@ -86,7 +88,7 @@ void CopyDirection::Run() {
       WaitReadable();
       return;
     }
-    if (burst_ >= kBurstBudget) {
+    if (turn_ >= kTurnBudget) {
       Yield();
       return;
     }
@@ -128,6 +130,7 @@ CopyDirection::Next CopyDirection::FillPipe() {
   }
   pipe_->pending += static_cast<std::size_t>(in);
   burst_ += static_cast<std::size_t>(in);
+  turn_ += static_cast<std::size_t>(in);
   // A small fill took all the socket had, as a request or an answer does: asking again before
   // the next readiness event would only cost a call that fails. A larger one is a stream still
   // arriving, which the next fill usually finds without a round through epoll.
@@ -149,6 +152,7 @@ CopyDirection::Next CopyDirection::FillBuffer() {
   unsentFrom_ = 0;
   unsentTo_ = filled;
   burst_ += filled;
+  turn_ += filled;
   // A short read took all the socket had; put-back octets say nothing of what it still holds.
   sourceDrained_ = !putBack && filled < buffer.size();
   return Next::Continue;
@@ -201,6 +205,7 @@ CopyDirection::Next CopyDirection::FlushBuffer() {
 CopyDirection::Next CopyDirection::WaitReadable() {
   Release();  // nothing is in flight: a quiet direction holds neither pipe nor buffer
   burst_ = 0;
+  turn_ = 0;
   return WaitFor(source_, asio::socket_base::wait_read);
 }
 
@@ -218,9 +223,9 @@ CopyDirection::Next CopyDirection::WaitFor(net::Conn& conn, asio::socket_base::w
   return Next::Pending;
 }
 
+// The stream goes on after the pause: its pipe (empty now) stays lent and the next fill splices.
 CopyDirection::Next CopyDirection::Yield() {
-  Release();
-  burst_ = 0;
+  turn_ = 0;
   asio::post(source_.Socket().get_executor(), [this] { Resume(); });
   return Next::Pending;
 }
