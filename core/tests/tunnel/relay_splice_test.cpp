@@ -166,6 +166,45 @@ TEST(RelaySplice, AFailedWriteEndsTheCopyAndDropsTheFilledPipe) {
   EXPECT_EQ(s.pipes.LentCount(), 0u);
 }
 
+// The destination's peer resets the connection while a long stream is in flight, through pipes
+// or through buffers: the copy ends with the write's error, having delivered what the peer read,
+// and nothing stays lent.
+class RelayResetMidStream : public ::testing::TestWithParam<CopyPathCase> {};
+
+TEST_P(RelayResetMidStream, EndsTheCopyWithTheWriteError) {
+  const CopyPathCase& param = GetParam();
+  CopySetup s(param.poolMaxIdle, param.poolMaxOpen);
+  const std::string stream = RandomOctets(param.octets, 5);
+  constexpr std::size_t kReadBeforeReset = 200000;
+  std::string seen;
+  CopyResult result;
+
+  CoroutineRunner runner(s.io);
+  runner.Spawn([&]() -> asio::awaitable<void> { (void)co_await s.sourcePeer.WriteAll(net::Octets(stream)); });
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    result = co_await ioCopy(s.destination, s.source, nullptr, s.pipes);
+    s.sourcePeer.Close();
+  });
+  runner.Spawn([&]() -> asio::awaitable<void> {
+    seen = co_await ReadExactly(s.destinationPeer, kReadBeforeReset);
+    s.destinationPeer.Socket().set_option(asio::socket_base::linger(true, 0));
+    s.destinationPeer.Close();
+  });
+  runner.RunAll();
+
+  EXPECT_TRUE(seen == stream.substr(0, kReadBeforeReset));
+  EXPECT_TRUE(result.err);
+  EXPECT_NE(result.err.Text(), "EOF");
+  EXPECT_GE(result.copied, static_cast<std::int64_t>(kReadBeforeReset));
+  EXPECT_LT(result.copied, static_cast<std::int64_t>(stream.size()));
+  EXPECT_EQ(s.pipes.LentCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelayResetMidStream,
+                         ::testing::Values(CopyPathCase{"splice", 4, 8, 8 << 20},
+                                           CopyPathCase{"buffer_fallback", 0, 0, 8 << 20}),
+                         [](const auto& test) { return test.param.name; });
+
 TEST(PipePool, LendsAtMostMaxOpenAndKeepsAtMostMaxIdle) {
   PipePool pipes(1, 2);
   std::optional<Pipe> first = pipes.Get();
