@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (Release) and runs the whole matrix; the table goes to
 # bench/RESULTS.md. Options are passed on: --reps N --seconds S --only ROWS --out FILE --no-api.
-# Peers come from bench/setup-peers.sh. Takes about 15–20 minutes with the defaults.
+# Peers come from bench/setup-peers.sh. Takes about 20–25 minutes with the defaults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${QOR_BENCH_BUILD:-build-bench}"

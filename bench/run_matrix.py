@@ -7,6 +7,7 @@ Usage: bench/run.sh [--reps 3] [--seconds 5] [--only core-http,haproxy-tcp] [--o
 """
 import argparse
 import base64
+import concurrent.futures
 import json
 import os
 import platform
@@ -216,6 +217,17 @@ def load(build, scenario, port, kind, pids, seconds, **extra):
     return json.loads(done.stdout.strip().splitlines()[-1])
 
 
+def setup_beside_bulk(build, port, kind, pids, seconds):
+    """Tunnel setup latency while 8 tunnels download flat out through the same first hop: what a
+    browser opening pages meets during a large download. The bulk load starts first and ends last."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
+        bulk = pool.submit(load, build, "download", port, kind, pids, seconds + 3, tunnels=8)
+        time.sleep(1.5)
+        setup = load(build, "setup", port, kind, pids, seconds, workers=4)
+        bulk.result()
+    return setup
+
+
 def one_repetition(build, row, seconds, idle_sizes, log, core_before=None):
     key, label, peer, kind, port, which = row
     figures = {}
@@ -245,6 +257,11 @@ def one_repetition(build, row, seconds, idle_sizes, log, core_before=None):
                         figures["%s%d_mib" % ("down" if direction == "download" else "up", tunnels)] = bulk["mib_per_s"]
                         if direction == "download" and tunnels == 1:
                             figures["cpu_s_per_gib"] = bulk["proxy_cpu_s_per_gib"]
+                if key in SHAPE_ROWS:
+                    loaded = setup_beside_bulk(build, port, kind, process.pids(), seconds)
+                    log("  setup beside 8 downloads: %s" % loaded)
+                    figures.update(loaded_p50_ms=loaded["p50_ms"], loaded_p99_ms=loaded["p99_ms"],
+                                   loaded_tunnels_per_s=loaded["tunnels_per_s"])
         finally:
             process.stop()
     if which != "all":
@@ -345,6 +362,11 @@ def shape_tables(results, labels):
                     row.append("%.2f" % (statistics.median(a) / statistics.median(b))
                                if a and b and statistics.median(b) else "n/a")
                 lines.append("| %s ÷ %s | %s |" % (labels[core], labels[peer], " | ".join(row)))
+    loaded = (("loaded_p50_ms", "p50 ms"), ("loaded_p99_ms", "p99 ms"), ("loaded_tunnels_per_s", "tunnels/s"))
+    lines += ["", "### Tunnel setup while 8 tunnels download through the same first hop", "",
+              "| first hop | " + " | ".join(title for _, title in loaded) + " |", "|---|" + "---|" * len(loaded)]
+    for key in keys:
+        lines.append("| %s | %s |" % (labels[key], " | ".join(cell(results[key].get(m, [])) for m, _ in loaded)))
     return lines
 
 

@@ -20,10 +20,11 @@ namespace {
 constexpr std::size_t kPipeChunk = 64 * 1024;
 // A fill at least this large is taken as part of a stream: the next fill is tried at once.
 constexpr std::size_t kStreamingFill = 4096;
-// Octets one turn moves at most before the direction lets other connections on its thread run.
-// A turn much shorter costs CPU per octet: each pause lets the source's receive window close,
-// and reopening it makes this thread carry the sender's transmission as well.
-constexpr std::size_t kTurnBudget = 8 * 1024 * 1024;
+// Octets one turn moves at most before the direction lets other connections on its thread run:
+// about 3 ms of a thread at loopback speed; a source at network speed runs dry long before.
+// With several bulk tunnels on a thread, turns of 2 MiB or less cost up to twice the CPU per
+// octet (bench/RESULTS.md, "Relay turns").
+constexpr std::size_t kTurnBudget = 4 * 1024 * 1024;
 constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
 
 // A splice into a socket the peer has reset raises SIGPIPE at the calling thread (sockets take
