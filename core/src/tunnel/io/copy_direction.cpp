@@ -10,6 +10,7 @@
 #include <exception>
 #include <span>
 
+#include "tunnel/io/turn_queue.h"
 #include "util/net/io_error.h"
 
 namespace qor::io {
@@ -20,10 +21,10 @@ namespace {
 constexpr std::size_t kPipeChunk = 64 * 1024;
 // A fill at least this large is taken as part of a stream: the next fill is tried at once.
 constexpr std::size_t kStreamingFill = 4096;
-// Octets one turn moves at most before the direction lets other connections on its thread run:
-// about 3 ms of a thread at loopback speed; a source at network speed runs dry long before.
-// With several bulk tunnels on a thread, turns of 2 MiB or less cost up to twice the CPU per
-// octet (bench/RESULTS.md, "Relay turns").
+// Octets one turn moves at most before the direction lets other work on its thread run: about
+// 3 ms at loopback speed; a source at network speed runs dry long before. With several bulk
+// tunnels on a thread, turns of 2 MiB or less cost up to twice the CPU per octet (bench/RESULTS.md,
+// "Relay turns"); the TurnQueue keeps a long turn from delaying other work more than once.
 constexpr std::size_t kTurnBudget = 4 * 1024 * 1024;
 constexpr unsigned kSpliceFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
 
@@ -227,7 +228,8 @@ CopyDirection::Next CopyDirection::WaitFor(net::Conn& conn, asio::socket_base::w
 // The stream goes on after the pause: its pipe (empty now) stays lent and the next fill splices.
 CopyDirection::Next CopyDirection::Yield() {
   turn_ = 0;
-  asio::post(source_.Socket().get_executor(), [this] { Resume(); });
+  TurnQueue::Wait(
+      source_.Socket().get_executor(), [](void* self) { static_cast<CopyDirection*>(self)->Resume(); }, this);
   return Next::Pending;
 }
 

@@ -4,7 +4,8 @@
 // and one pending wait. Each burst moves what the source has ready: its first octets through a
 // LeakyBuf buffer, and when that fills, the rest socket → pooled pipe → socket with splice(2)
 // (through buffers again where no pipe can serve). A pipe or buffer is borrowed only while
-// octets are in flight, so a quiet connection holds neither.
+// octets are in flight, so a quiet connection holds neither. A stream that keeps the source
+// ready pauses every few MiB in its thread's TurnQueue, so other connections get the thread.
 
 #include <atomic>
 #include <cstddef>
