@@ -28,6 +28,10 @@ void TurnQueue::RunNext(const asio::any_io_executor& executor) {
   Waiter next{};
   {
     std::lock_guard lock(mu_);
+    if (waiting_.empty()) {  // emptied by a shutdown
+      scheduled_ = false;
+      return;
+    }
     next = waiting_.front();
     waiting_.pop_front();
     scheduled_ = !waiting_.empty();
