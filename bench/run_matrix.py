@@ -172,11 +172,11 @@ METRICS = [  # key, column title, better
     ("tunnels_per_s", "tunnels/s", "high"),
     ("p50_ms", "p50 ms", "low"),
     ("p99_ms", "p99 ms", "low"),
-    ("down1_mib", "MiB/s ↓ 1 tunnel", "high"),
-    ("down8_mib", "MiB/s ↓ 8 tunnels", "high"),
-    ("up1_mib", "MiB/s ↑ 1 tunnel", "high"),
-    ("up8_mib", "MiB/s ↑ 8 tunnels", "high"),
-    ("cpu_s_per_gib", "proxy CPU s per GiB (↓ 1 tunnel)", "low"),
+    ("down1_256k_mib", "MiB/s ↓ 1 tunnel", "high"),
+    ("down8_256k_mib", "MiB/s ↓ 8 tunnels", "high"),
+    ("up1_256k_mib", "MiB/s ↑ 1 tunnel", "high"),
+    ("up8_256k_mib", "MiB/s ↑ 8 tunnels", "high"),
+    ("down1_256k_cpu", "proxy CPU s per GiB (↓ 1 tunnel)", "low"),
     ("request_cpu_us", "proxy CPU µs per plain-HTTP request", "low"),
     ("requests_per_s", "plain-HTTP requests/s (8 kept-alive connections)", "high"),
     ("rss2000", "RSS KiB per idle tunnel @2000", "low"),
@@ -185,7 +185,8 @@ METRICS = [  # key, column title, better
 ]
 
 # Bulk shapes: direction, tunnels at once, and the applications' read/write size at both ends.
-# The large step is the main table's; the small one makes many small segments and wake-ups.
+# The large step's figures fill the main table's bulk columns; the small step makes many small
+# segments and wake-ups.
 LARGE_STEP, SMALL_STEP = 256 * 1024, 16 * 1024
 BULK_SHAPES = [(direction, tunnels, step) for step in (LARGE_STEP, SMALL_STEP)
                for direction in ("download", "upload") for tunnels in (1, 8)]
@@ -253,10 +254,6 @@ def one_repetition(build, row, seconds, idle_sizes, log, core_before=None):
                     log("  %s x%d, %d KiB steps: %s" % (direction, tunnels, step // 1024, bulk))
                     figures[shape_key(shape) + "_mib"] = bulk["mib_per_s"]
                     figures[shape_key(shape) + "_cpu"] = bulk["proxy_cpu_s_per_gib"]
-                    if step == LARGE_STEP:
-                        figures["%s%d_mib" % ("down" if direction == "download" else "up", tunnels)] = bulk["mib_per_s"]
-                        if direction == "download" and tunnels == 1:
-                            figures["cpu_s_per_gib"] = bulk["proxy_cpu_s_per_gib"]
                 if key in SHAPE_ROWS:
                     loaded = setup_beside_bulk(build, port, kind, process.pids(), seconds)
                     log("  setup beside 8 downloads: %s" % loaded)
@@ -398,9 +395,9 @@ def goal_lines(results, api_figures):
     goal("CPU per plain-HTTP request on kept-alive connections, core ÷ haproxy HTTP mode",
          ratio(med("core-http", "request_cpu_us"), med("haproxy-http", "request_cpu_us")), 1.0, False)
     goal("MiB/s 1 tunnel, core ÷ haproxy TCP mode",
-         ratio(med("core-http", "down1_mib"), med("haproxy-tcp", "down1_mib")), 1.1, True)
+         ratio(med("core-http", "down1_256k_mib"), med("haproxy-tcp", "down1_256k_mib")), 1.1, True)
     goal("MiB/s 8 tunnels, core ÷ haproxy TCP mode",
-         ratio(med("core-http", "down8_mib"), med("haproxy-tcp", "down8_mib")), 1.1, True)
+         ratio(med("core-http", "down8_256k_mib"), med("haproxy-tcp", "down8_256k_mib")), 1.1, True)
     for shape in BULK_SHAPES:
         metric = shape_key(shape) + "_cpu"
         goal("CPU per GiB, core ÷ splice relay, " + shape_title(shape),

@@ -109,7 +109,7 @@ CopyDirection::Next CopyDirection::Fill() {
   // in one, and a copy of a few hundred octets costs less than a splice in and out. A burst that
   // fills the buffer is a stream, and the rest of it is spliced. Octets put back on the source
   // all go through the buffer, ahead of anything the socket holds.
-  if (burst_ == 0 || source_.HasUnread()) return FillBuffer();
+  if (!inBurst_ || source_.HasUnread()) return FillBuffer();
   if (splice_ && !pipe_) {
     pipe_.emplace(pipes_);
     if (!*pipe_) pipe_.reset();  // none to lend now: this burst goes through a buffer
@@ -131,7 +131,7 @@ CopyDirection::Next CopyDirection::FillPipe() {
     return EmptyRead(in, err);
   }
   pipe_->pending += static_cast<std::size_t>(in);
-  burst_ += static_cast<std::size_t>(in);
+  inBurst_ = true;
   turn_ += static_cast<std::size_t>(in);
   // A small fill took all the socket had, as a request or an answer does: asking again before
   // the next readiness event would only cost a call that fails. A larger one is a stream still
@@ -153,7 +153,7 @@ CopyDirection::Next CopyDirection::FillBuffer() {
   }
   unsentFrom_ = 0;
   unsentTo_ = filled;
-  burst_ += filled;
+  inBurst_ = true;
   turn_ += filled;
   // A short read took all the socket had; put-back octets say nothing of what it still holds.
   sourceDrained_ = !putBack && filled < buffer.size();
@@ -206,7 +206,7 @@ CopyDirection::Next CopyDirection::FlushBuffer() {
 
 CopyDirection::Next CopyDirection::WaitReadable() {
   Release();  // nothing is in flight: a quiet direction holds neither pipe nor buffer
-  burst_ = 0;
+  inBurst_ = false;
   turn_ = 0;
   return WaitFor(source_, asio::socket_base::wait_read);
 }

@@ -71,7 +71,7 @@ class CopyDirection {
   CopyResult result_;
   bool splice_ = true;           // cleared for good once splice refuses these sockets
   bool sourceDrained_ = false;   // the last fill was short: the source has nothing more for now
-  std::size_t burst_ = 0;        // octets moved since the last readiness wait
+  bool inBurst_ = false;         // octets have moved since the last readiness wait
   std::size_t turn_ = 0;         // octets moved since the last wait or yield
   std::optional<BorrowedPipe> pipe_;
   std::optional<BorrowedBuffer> buffer_;

@@ -18,7 +18,11 @@ void TurnQueue::Wait(const asio::any_io_executor& executor, Resume resume, void*
 void TurnQueue::Add(const asio::any_io_executor& executor, Waiter waiter) {
   std::lock_guard lock(mu_);
   waiting_.push_back(waiter);
-  if (scheduled_) return;
+  if (!scheduled_) Schedule(executor);
+}
+
+// Called with mu_ held.
+void TurnQueue::Schedule(const asio::any_io_executor& executor) {
   scheduled_ = true;
   asio::post(executor, [this, executor] { RunNext(executor); });
 }
@@ -28,14 +32,11 @@ void TurnQueue::RunNext(const asio::any_io_executor& executor) {
   Waiter next{};
   {
     std::lock_guard lock(mu_);
-    if (waiting_.empty()) {  // emptied by a shutdown
-      scheduled_ = false;
-      return;
-    }
+    scheduled_ = false;
+    if (waiting_.empty()) return;  // emptied by a shutdown
     next = waiting_.front();
     waiting_.pop_front();
-    scheduled_ = !waiting_.empty();
-    if (scheduled_) asio::post(executor, [this, executor] { RunNext(executor); });
+    if (!waiting_.empty()) Schedule(executor);
   }
   next.resume(next.self);
 }

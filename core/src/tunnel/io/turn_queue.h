@@ -30,6 +30,7 @@ class TurnQueue : public asio::execution_context::service {
   };
 
   void Add(const asio::any_io_executor& executor, Waiter waiter);
+  void Schedule(const asio::any_io_executor& executor);
   void RunNext(const asio::any_io_executor& executor);
   void shutdown() override;
 
