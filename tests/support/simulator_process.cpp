@@ -92,13 +92,17 @@ std::string SimulatorProcess::UpstreamAddress() const {
   return endpoints_.at("upstream").at("http").at(0).get<std::string>();
 }
 
-nlohmann::json SimulatorProcess::Logins() const {
+nlohmann::json SimulatorProcess::AdminRecord() const {
   const nlohmann::json answer = nlohmann::json::parse(Admin("GET"), nullptr, false);
   if (!answer.is_object() || !answer.contains("logins")) {
     throw std::runtime_error("provider-sim's admin route gave no logins");
   }
-  return answer["logins"];
+  return answer;
 }
+
+nlohmann::json SimulatorProcess::Logins() const { return AdminRecord()["logins"]; }
+
+std::uint64_t SimulatorProcess::IdleCloses() const { return AdminRecord().value("idle_closes", std::uint64_t{0}); }
 
 void SimulatorProcess::ClearLogins() const { (void)Admin("DELETE"); }
 

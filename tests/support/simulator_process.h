@@ -4,6 +4,7 @@
 // serves, and that line is what the test waits for.
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SimulatorProcess {
   // The upstream logins recorded since the start or the last ClearLogins, oldest first. Throws
   // when the admin route does not answer.
   nlohmann::json Logins() const;
+  // Kept connections the upstream closed for idling (--idle-close), since the start or the last
+  // ClearLogins.
+  std::uint64_t IdleCloses() const;
   void ClearLogins() const;
 
   // Stops it (SIGTERM) and returns its exit status.
@@ -38,6 +42,7 @@ class SimulatorProcess {
 
  private:
   bool WaitForEndpoints();
+  nlohmann::json AdminRecord() const;
   // One request to the admin route; the body of its answer.
   std::string Admin(const std::string& method) const;
 

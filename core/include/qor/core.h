@@ -11,6 +11,7 @@ extern "C" {
 void Start(const char* user, std::size_t user_len, const char* password, std::size_t password_len,
            std::int64_t port);
 
-// Stops the control API so that a pending Start() returns; proxy ports keep serving.
+// Stops the running Start(): the control API and every proxy port close, live connections end,
+// and the account is forgotten; returns once that is done and Start() has returned.
 void Close();
 }

@@ -23,6 +23,7 @@ namespace {
 std::mutex server_mu;
 std::shared_ptr<httplib::Server> running_server;
 std::shared_ptr<CommonTcp::Interface> current_proxy;
+bool stop_requested = false;
 
 std::string LocalTimestamp() {
   const std::time_t now = std::time(nullptr);
@@ -93,13 +94,15 @@ void StartHttpServer(std::int64_t port, std::shared_ptr<CommonTcp::Interface> pr
   }
   {
     std::lock_guard lock(server_mu);
-    current_proxy = std::move(proxy);
+    if (stop_requested) return;
+    current_proxy = proxy;
     running_server = server;
   }
   const bool stopped_by_close = server->listen_after_bind();
   {
     std::lock_guard lock(server_mu);
     if (running_server == server) running_server.reset();
+    if (current_proxy == proxy) current_proxy.reset();
   }
   if (!stopped_by_close) StartFailed("the listener failed on port " + std::to_string(port));
 }
@@ -114,6 +117,19 @@ void CloseHttpServer() {
   // A server that is bound but not yet in its accept loop would miss the stop.
   for (int i = 0; i < 200 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   server->stop();
+}
+
+void RequestHttpServerStop() {
+  {
+    std::lock_guard lock(server_mu);
+    stop_requested = true;
+  }
+  CloseHttpServer();
+}
+
+void ClearHttpServerStop() {
+  std::lock_guard lock(server_mu);
+  stop_requested = false;
 }
 
 std::shared_ptr<CommonTcp::Interface> CurrentProxy() {

@@ -25,6 +25,11 @@ void StartHttpServer(std::int64_t port, std::shared_ptr<CommonTcp::Interface> pr
 // Stops a running server so StartHttpServer returns; an error, if any, goes to standard output.
 void CloseHttpServer();
 
+// CloseHttpServer, and when no server runs yet, the next StartHttpServer returns at once instead
+// of serving (a stop that came while the core was still loading), until ClearHttpServerStop.
+void RequestHttpServerStop();
+void ClearHttpServerStop();
+
 // The proxy that the running server's handlers act on.
 std::shared_ptr<CommonTcp::Interface> CurrentProxy();
 

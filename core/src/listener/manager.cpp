@@ -29,6 +29,7 @@ Error Manager::NewListeningServer(std::int64_t index, std::string_view address, 
   std::shared_ptr<ServerChannel> channel;
   {
     std::lock_guard lock(mu_);
+    if (closed_) return Error("listener port is unavailable");
     auto [it, inserted] = ServerChannels.try_emplace(port, fresh);
     channel = it->second;
     if (!inserted && !channel->IsClosed()) return Error("listener port is unavailable");
@@ -75,12 +76,21 @@ std::vector<std::int64_t> Manager::StopAndDeleteProxy(std::int64_t index) {
       }
     }
   }
+  ServerChannel::CloseTogether(removed, false);
   std::vector<std::int64_t> ports;
-  for (const auto& channel : removed) {
-    channel->Close();
-    ports.push_back(channel->port());
-  }
+  for (const auto& channel : removed) ports.push_back(channel->port());
   return ports;
+}
+
+void Manager::CloseAll() {
+  std::vector<std::shared_ptr<ServerChannel>> removed;
+  {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+    for (auto& [port, channel] : ServerChannels) removed.push_back(std::move(channel));
+    ServerChannels.clear();
+  }
+  ServerChannel::CloseTogether(removed, true);
 }
 
 std::shared_ptr<ServerChannel> Manager::Channel(std::int64_t port) const {

@@ -32,12 +32,17 @@ class Manager {
   // Closes and forgets every port of the proxy; returns them.
   std::vector<std::int64_t> StopAndDeleteProxy(std::int64_t index);
 
+  // Closes and forgets every port, for good: a port asked for afterwards, or still being opened,
+  // is "listener port is unavailable". Returns when the ports are free.
+  void CloseAll();
+
   // The channel of a registered port, or null.
   std::shared_ptr<ServerChannel> Channel(std::int64_t port) const;
 
  private:
   mutable std::mutex mu_;  // guards the map only; channels guard themselves
   std::unordered_map<std::int64_t, std::shared_ptr<ServerChannel>> ServerChannels;
+  bool closed_ = false;
 };
 
 }  // namespace qor::Proxy

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <map>
 
 #include "logging/log.h"
 #include "util/io_pool.h"
@@ -88,11 +89,21 @@ Error ServerChannel::ListenTCP(ConnectionHandler handler) {
   asio::io_context& io = IoPool::Shared().Next();
   Result<std::shared_ptr<tcp::acceptor>> listened = Listen(io, ip_, port_);
   if (listened.err) return listened.err;
+  bool retired = false;
   {
     std::lock_guard lock(mu_);
-    listener_ = listened.value;
-    listener_io_ = &io;
-    is_closed_ = false;
+    retired = retired_;
+    if (!retired) {
+      listener_ = listened.value;
+      listener_io_ = &io;
+      is_closed_ = false;
+    }
+  }
+  if (retired) {
+    // Retired while listening: no accept task has started, so the socket may close here.
+    std::error_code ignored;
+    listened.value->close(ignored);
+    return Error("listener port is unavailable");
   }
   StartAcceptTask(std::move(handler));
   return {};
@@ -143,32 +154,40 @@ void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
                  });
 }
 
-void ServerChannel::Close() {
-  std::shared_ptr<tcp::acceptor> acceptor;
-  asio::io_context* io = nullptr;
-  {
-    std::lock_guard lock(mu_);
-    if (!listener_) return;
-    acceptor = listener_;
-    io = listener_io_;
-    is_closed_ = true;
+void ServerChannel::Close() { CloseTogether({shared_from_this()}, false); }
+
+void ServerChannel::CloseTogether(const std::vector<std::shared_ptr<ServerChannel>>& channels, bool retire) {
+  // Each acceptor belongs to its I/O thread: it is closed there, one batch per thread.
+  std::map<asio::io_context*, std::vector<std::shared_ptr<tcp::acceptor>>> byThread;
+  for (const auto& channel : channels) {
+    std::lock_guard lock(channel->mu_);
+    if (retire) channel->retired_ = true;
+    if (!channel->listener_) continue;
+    channel->is_closed_ = true;
+    byThread[channel->listener_io_].push_back(channel->listener_);
   }
-  // The acceptor belongs to its I/O thread; close it there and wait, so the port is free again
-  // when Close returns.
-  try {
-    auto executor = io->get_executor();
-    if (executor.running_in_this_thread()) {
+  const auto closeAll = [](const std::vector<std::shared_ptr<tcp::acceptor>>& acceptors) {
+    for (const auto& acceptor : acceptors) {
       std::error_code ignored;
       acceptor->close(ignored);
-      return;
     }
-    std::promise<void> closed;
-    asio::post(executor, [&] {
-      std::error_code ignored;
-      acceptor->close(ignored);
-      closed.set_value();
-    });
-    closed.get_future().wait();
+  };
+  try {
+    std::vector<std::future<void>> closed;
+    for (const auto& [io, acceptors] : byThread) {
+      auto executor = io->get_executor();
+      if (executor.running_in_this_thread()) {
+        closeAll(acceptors);
+        continue;
+      }
+      auto done = std::make_shared<std::promise<void>>();
+      closed.push_back(done->get_future());
+      asio::post(executor, [closeAll, acceptors, done] {
+        closeAll(acceptors);
+        done->set_value();
+      });
+    }
+    for (auto& one : closed) one.wait();
   } catch (const std::exception& e) {
     LOG_ERROR("close crashed :\n%s\n%s", e.what(), CurrentStackTrace());
   }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "listener/connection_handler.h"
@@ -28,6 +29,9 @@ class ServerChannel : public std::enable_shared_from_this<ServerChannel> {
   Error ListenTCP(ConnectionHandler handler);
   // Closes the listener; connections already accepted are not touched.
   void Close();
+  // Closes the listeners of `channels` with one hop to each I/O thread and returns when their
+  // ports are free. With `retire` none of them listens again: a ListenTCP still on its way fails.
+  static void CloseTogether(const std::vector<std::shared_ptr<ServerChannel>>& channels, bool retire);
 
   std::int64_t index() const { return index_; }
   std::int64_t port() const { return port_; }
@@ -49,6 +53,7 @@ class ServerChannel : public std::enable_shared_from_this<ServerChannel> {
 
   mutable std::mutex mu_;  // guards the fields below
   bool is_closed_ = false;
+  bool retired_ = false;
   std::shared_ptr<asio::ip::tcp::acceptor> listener_;
   asio::io_context* listener_io_ = nullptr;  // the thread the listener belongs to
   ItemConfig item_;

@@ -2,9 +2,9 @@
 
 #include <sys/resource.h>
 
-#include <iostream>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "api/http_server.h"
@@ -12,9 +12,81 @@
 #include "config/config_store.h"
 #include "config/core_state.h"
 #include "logging/log.h"
-#include "tunnel/tcp_proxy.h"
 
 namespace qor::server {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the end of a run waits for its connections to finish once they are told to, and how
+// long Close waits for the whole run to end.
+constexpr auto kConnectionsEndBound = 1500ms;
+constexpr auto kCloseBound = 10s;
+
+// The one run (a Start from its beginning to its end) there may be at a time.
+struct RunState {
+  std::mutex mu;
+  std::condition_variable ended;
+  bool active = false;
+  bool closing = false;  // Close (or a later Start) has asked it to stop
+};
+
+// Never destroyed: a run's threads may still be ending when the process exits.
+RunState& Run() {
+  static auto* run = new RunState();
+  return *run;
+}
+
+// Asks the active run to stop serving; also one that has not begun serving yet.
+void RequestStop(RunState& run) {
+  if (!run.active || run.closing) return;
+  run.closing = true;
+  Api::RequestHttpServerStop();
+}
+
+// Waits until no earlier run is left; one that still serves is stopped first, so that every port
+// it holds is free and only this run's account is served.
+void BeginRun() {
+  RunState& run = Run();
+  std::unique_lock lock(run.mu);
+  RequestStop(run);
+  run.ended.wait(lock, [&run] { return !run.active; });
+  run.active = true;
+  run.closing = false;
+}
+
+void EndRun() {
+  RunState& run = Run();
+  std::lock_guard lock(run.mu);
+  Api::ClearHttpServerStop();
+  run.active = false;
+  run.closing = false;
+  run.ended.notify_all();
+}
+
+// A proxy whose connections did not end in time: they still call it, so it lives until the
+// process ends. Kept reachable, never destroyed.
+void KeepForProcessLife(std::shared_ptr<CommonTcp::Proxy> proxy) {
+  static std::mutex mu;
+  static auto* kept = new std::vector<std::shared_ptr<CommonTcp::Proxy>>();
+  std::lock_guard lock(mu);
+  kept->push_back(std::move(proxy));
+}
+
+// Nothing of a run serves after it: its ports are free, its connections ended, and the ports and
+// proxies it knew are forgotten.
+void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
+  if (!proxy->Shutdown(kConnectionsEndBound)) {
+    LOG_ERROR("some proxy connections were still ending after", kConnectionsEndBound.count(), "ms");
+    KeepForProcessLife(std::move(proxy));
+  }
+  CoreState& state = CoreState::Get();
+  state.UsedPorts().Clear();
+  state.SetConfig({});
+}
+
+}  // namespace
 
 void RaiseOpenFileLimit() {
   rlimit limit{};
@@ -25,23 +97,15 @@ void RaiseOpenFileLimit() {
 
 std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
 
-// The ports a proxy opened stay open after Close, and connections to them still call it: it must
-// live as long as they do, which is until the process ends. Kept reachable, never destroyed.
-void KeepForProcessLife(std::shared_ptr<CommonTcp::Interface> proxy) {
-  static std::mutex mu;
-  static auto* kept = new std::vector<std::shared_ptr<CommonTcp::Interface>>();
-  std::lock_guard lock(mu);
-  kept->push_back(std::move(proxy));
-}
-
-std::shared_ptr<CommonTcp::Interface> HandleProxy(const Proxy::Config& config) {
+std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config) {
   auto proxy = std::make_shared<CommonTcp::Proxy>();
   proxy->SetProxyConfig(config);
-  std::thread([proxy] { proxy->OpenListenerPort(); }).detach();
+  proxy->StartOpeningPorts();
   return proxy;
 }
 
 void RunInLocal(std::int64_t port, const std::string& user_name, const std::string& password) {
+  BeginRun();
   logging::Setup(true);
   LOG_INFO("RunInLocal....");
   CoreState& state = CoreState::Get();
@@ -51,6 +115,7 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   Result<Proxy::Config> loaded = Proxy::ReadConfigList();
   if (loaded.err) {
     LOG_ERROR(loaded.err);
+    EndRun();
     return;
   }
   // The file holds no credentials; every proxy runs with the signed-in account's.
@@ -62,15 +127,21 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   state.SetApiPort(port);  // before the ports open, so that opening skips it
 
   auto proxy = HandleProxy(loaded.value);
-  KeepForProcessLife(proxy);
   LOG_INFO("HandleProxy....");
   Api::StartHttpServer(port, proxy, Api::LocalRoutes());
+  EndServing(std::move(proxy));
+  EndRun();
 }
 
 void Close() {
   LOG_INFO("close server ....");
   CoreState::Get().SetAccount({});
-  Api::CloseHttpServer();
+  RunState& run = Run();
+  std::unique_lock lock(run.mu);
+  RequestStop(run);
+  if (!run.ended.wait_for(lock, kCloseBound, [&run] { return !run.active; })) {
+    LOG_ERROR("close: the core did not stop within", kCloseBound.count(), "s");
+  }
 }
 
 }  // namespace qor::server

@@ -1,18 +1,21 @@
 #pragma once
 // The core's lifecycle: load the account's configuration, open its proxies' ports, serve the
-// control API until Close.
+// control API until Close, then end everything the run opened. One run at a time: a new one waits
+// for the earlier one to have ended (stopping it if it still serves).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "config/config.h"
-#include "tunnel/interface.h"
+#include "tunnel/tcp_proxy.h"
 
 namespace qor::server {
 
 void RunInLocal(std::int64_t port, const std::string& user_name, const std::string& password);
-std::shared_ptr<CommonTcp::Interface> HandleProxy(const Proxy::Config& config);
+// A proxy for `config` whose ports open on a thread of their own.
+std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config);
+// Stops the run (if any) and returns once its ports are free and its connections ended.
 void Close();
 
 // Lets the process hold as many descriptors as the system allows: every proxy port and every

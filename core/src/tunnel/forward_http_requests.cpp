@@ -2,10 +2,14 @@
 // framed, sent upstream with the account's credentials and answered before the next is read, so
 // that every request is authenticated and routed on its own.
 
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include "logging/log.h"
 #include "protocol/httputil/body_framing.h"
+#include "protocol/httputil/header_fields.h"
 #include "protocol/httputil/http_error.h"
 #include "tunnel/forwarded_head.h"
 #include "tunnel/io/copy_body.h"
@@ -14,6 +18,7 @@
 #include "tunnel/refuse_request.h"
 #include "tunnel/tcp_proxy.h"
 #include "util/net/io_error.h"
+#include "util/net/read_full.h"
 
 namespace qor::CommonTcp {
 
@@ -21,23 +26,60 @@ namespace {
 
 using UpstreamConn = std::unique_ptr<net::Conn>;
 
+constexpr auto kAwaitTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+// The answer when a kept upstream connection closed under a request that cannot go out again.
+constexpr std::string_view kUpstreamClosed = "upstream closed the connection";
+
+// The most of a request body held so that its request can go out a second time.
+constexpr std::uint64_t kResendableBodyLimit = 64 * 1024;
+
+// Methods whose request may reach the server twice with the effect of once.
+bool IsIdempotent(std::string_view method) {
+  return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT" ||
+         method == "DELETE";
+}
+
+// Whether a request can be sent again on a fresh connection: an idempotent one whose body (if
+// any) is short enough to be held, and not held back by its client until the server agrees to
+// it ("Expect: 100-continue").
+bool Resendable(const httputil::Request& request, const httputil::BodyFraming& framing) {
+  if (!IsIdempotent(request.Method)) return false;
+  if (framing.kind == httputil::BodyFraming::Kind::None) return true;
+  if (framing.kind != httputil::BodyFraming::Kind::Length || framing.length > kResendableBodyLimit) return false;
+  const Result<std::vector<httputil::HeaderField>> fields = httputil::ParseHeaderFields(
+      std::string_view(reinterpret_cast<const char*>(request.HeadBuf.data()), request.HeadBuf.size()));
+  return !fields.err && httputil::FieldValues(fields.value, "Expect").empty();
+}
+
+// Waits for the client's next request while watching the kept upstream connection, which an
+// upstream closes once it has been idle for a while. True when the upstream showed something
+// first (its end, a reset, or octets no request asked for): it can carry no further request.
+// Waits no longer than `until`; the client's head read then fails on the same deadline.
+asio::awaitable<bool> UpstreamEndedWhileIdle(net::Conn& client, net::Conn& upstream, net::TimePoint until) {
+  if (upstream.HasUnread()) co_return true;
+  if (client.HasUnread()) co_return false;
+  using namespace asio::experimental::awaitable_operators;
+  asio::steady_timer deadline(client.Socket().get_executor(), until);
+  const auto first =
+      co_await (client.Socket().async_wait(asio::socket_base::wait_read, kAwaitTuple) ||
+                upstream.Socket().async_wait(asio::socket_base::wait_read, kAwaitTuple) ||
+                deadline.async_wait(kAwaitTuple));
+  co_return first.index() == 1;
+}
+
 std::string_view AsText(const std::vector<std::uint8_t>& octets) {
   return {reinterpret_cast<const char*>(octets.data()), octets.size()};
 }
 
-// Both connections end when either side fails, so that the other direction's wait ends too.
-void CloseBoth(net::Conn& a, net::Conn& b) {
-  a.Close();
-  b.Close();
-}
-
 // The answer to a request made with `method`, passed from upstream to client unchanged:
 // informational answers first, then the final one with its body. Its head tells the caller
-// whether the connection goes on.
+// whether the connection goes on. `began` is set once any octet of the answer has come.
 asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, net::Conn& upstream,
-                                                             std::string method, std::int64_t& copied) {
+                                                             std::string method, std::int64_t& copied, bool& began) {
   for (;;) {
     const Head head = co_await readHttpHead(upstream, HeadMode::HttpOnly);
+    if (!head.octets.empty()) began = true;
     if (head.err) co_return Result<httputil::ResponseHead>{{}, head.err};
     Result<httputil::ResponseHead> response = httputil::ParseResponseHead(AsText(head.octets), method);
     if (response.err) co_return response;
@@ -50,23 +92,41 @@ asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, 
   }
 }
 
+// What one exchange of a request and its answer did.
+struct ExchangeProgress {
+  std::int64_t sent = 0;      // request body octets written upstream
+  std::int64_t received = 0;  // answer octets written to the client
+  bool answerBegan = false;   // some octet of an answer came from upstream
+  bool bodyFailed = false;    // the request body could not be passed on whole
+};
+
 // The request's body to upstream while its answer comes back: a server may answer
-// "100 Continue" before the body is sent, or answer early and close.
+// "100 Continue" before the body is sent, or answer early and close. A failure on either side
+// closes the upstream, and stops a body read still waiting on the client, whose connection stays
+// open so that it can still be told what happened.
 asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net::Conn& upstream,
                                                          httputil::BodyFraming framing, const std::string& method,
-                                                         std::int64_t& sent, std::int64_t& received) {
+                                                         ExchangeProgress& progress) {
   using namespace asio::experimental::awaitable_operators;
   if (framing.kind == httputil::BodyFraming::Kind::None) {
-    co_return co_await PassResponse(client, upstream, method, received);
+    co_return co_await PassResponse(client, upstream, method, progress.received, progress.answerBegan);
   }
+  bool bodyDone = false;
   const auto body = [&]() -> asio::awaitable<Error> {
-    Error err = co_await io::CopyBody(upstream, client, framing, {}, sent);
-    if (err) CloseBoth(client, upstream);
+    Error err = co_await io::CopyBody(upstream, client, framing, {}, progress.sent);
+    bodyDone = true;
+    progress.bodyFailed = static_cast<bool>(err);
+    if (err) upstream.Close();
     co_return err;
   };
   const auto answer = [&]() -> asio::awaitable<Result<httputil::ResponseHead>> {
-    Result<httputil::ResponseHead> response = co_await PassResponse(client, upstream, method, received);
-    if (response.err) CloseBoth(client, upstream);
+    Result<httputil::ResponseHead> response =
+        co_await PassResponse(client, upstream, method, progress.received, progress.answerBegan);
+    if (response.err) {
+      upstream.Close();
+      std::error_code ignored;
+      if (!bodyDone) client.Socket().cancel(ignored);
+    }
     co_return response;
   };
   auto [bodyError, response] = co_await (body() && answer());
@@ -74,7 +134,39 @@ asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net:
   co_return response;
 }
 
+// Takes the body of a resendable request off the client when it has a length, so that the
+// request can be sent twice; `framing` then says nothing is left to pass on.
+asio::awaitable<Error> HoldBody(net::Conn& client, httputil::BodyFraming& framing, std::vector<std::uint8_t>& body,
+                                net::TimePoint until) {
+  body.clear();
+  if (framing.kind != httputil::BodyFraming::Kind::Length) co_return Error();
+  body.resize(framing.length);
+  client.SetReadDeadline(until);
+  const std::error_code ec = co_await net::ReadFull(client, body);
+  client.SetReadDeadline(net::kNoDeadline);
+  if (ec) co_return Error(net::ErrorText(ec));
+  framing = httputil::BodyFraming{};
+  co_return Error();
+}
+
 }  // namespace
+
+asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::unique_ptr<net::Conn> upstream,
+                                                     const httputil::Request& request,
+                                                     const std::vector<std::uint8_t>& heldBody,
+                                                     const std::string& authorization, const zone::Auth& auth,
+                                                     PortStats& stats) {
+  if (upstream) {
+    // A failed write shows in the answer's read, as a request lost on a closing connection.
+    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization));
+  } else {
+    PreparedUpstream dialed = co_await openUpstream(request, client, auth, stats);
+    if (dialed.err) co_return dialed;
+    upstream = std::move(dialed.value);
+  }
+  if (!heldBody.empty()) (void)co_await upstream->WriteAll(heldBody);
+  co_return PreparedUpstream{.value = std::move(upstream), .tunnelUp = static_cast<std::int64_t>(heldBody.size())};
+}
 
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn& client, UpstreamConn upstream,
                                                                         httputil::Request request,
@@ -85,18 +177,39 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
   std::string target = request.Host;  // where a SOCKS5 upstream leads
   std::int64_t sent = 0;
   std::int64_t received = 0;
+  bool reused = false;     // the request went out on a connection an earlier request used
+  bool resendable = false;  // and it may go out once more
+  std::vector<std::uint8_t> heldBody;
   UpstreamConn relayed;
   for (;;) {
     // Counted per request, so the port's rates move while a kept-alive connection goes on.
-    std::int64_t sentNow = 0;
-    std::int64_t receivedNow = 0;
-    Result<httputil::ResponseHead> response =
-        co_await Exchange(client, *upstream, framing, request.Method, sentNow, receivedNow);
-    sent += sentNow;
-    received += receivedNow;
-    stats.Up().fetch_add(sentNow, std::memory_order_relaxed);
-    stats.Down().fetch_add(receivedNow, std::memory_order_relaxed);
-    if (response.err) break;
+    ExchangeProgress progress;
+    Result<httputil::ResponseHead> response = co_await Exchange(client, *upstream, framing, request.Method, progress);
+    sent += progress.sent;
+    received += progress.received;
+    stats.Up().fetch_add(progress.sent, std::memory_order_relaxed);
+    stats.Down().fetch_add(progress.received, std::memory_order_relaxed);
+    if (response.err) {
+      // A kept connection the upstream closed just as this request went out: no octet of an
+      // answer came, so the request is sent once more on a fresh connection when it may be, and
+      // otherwise the client learns why it has no answer.
+      if (!reused || progress.answerBegan || progress.bodyFailed) break;
+      if (resendable) {
+        UpstreamConn fresh;  // a named one: GCC 12 mishandles temporaries in co_await's operands
+        PreparedUpstream resent = co_await sendRequest(client, std::move(fresh), request, heldBody, authorization, auth, stats);
+        if (resent.err) {
+          co_await httputil::HttpError(client, kConnectToProxyError, 502);
+          break;
+        }
+        stats.Up().fetch_add(resent.tunnelUp, std::memory_order_relaxed);
+        upstream = std::move(resent.value);
+        reused = false;
+        continue;
+      }
+      stats.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " closed the connection under a request");
+      co_await RefuseRequest(client, kUpstreamClosed, 502);
+      break;
+    }
     if (response.value.status == 407) {
       // The upstream refused the request's credentials; the client has its answer as it came.
       stats.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: 407");
@@ -107,7 +220,10 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     }
     if (!response.value.keepsAlive || response.value.framing.kind == httputil::BodyFraming::Kind::UntilClose) break;
 
-    client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
+    const net::TimePoint idleUntil = net::Clock::now() + settings_.headReadTimeout;
+    const bool upstreamEnded = co_await UpstreamEndedWhileIdle(client, *upstream, idleUntil);
+    if (upstreamEnded) upstream->Close();
+    client.SetReadDeadline(idleUntil);
     const Head head = co_await readHttpHead(client, HeadMode::HttpOnly);
     client.SetReadDeadline(net::kNoDeadline);
     if (head.err) {
@@ -134,20 +250,29 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       break;
     }
     framing = nextFraming.value;
-    if (auth.ProxyServiceType == "socks" && request.Host != target) {
-      // A SOCKS5 upstream leads to one target: another host needs a tunnel of its own.
+    resendable = Resendable(request, framing);
+    heldBody.clear();
+    if (resendable) {
+      const Error unread = co_await HoldBody(client, framing, heldBody, net::Clock::now() + settings_.headReadTimeout);
+      if (unread) break;
+    }
+    // A SOCKS5 upstream leads to one target: another host needs a tunnel of its own.
+    reused = upstream->IsOpen() && (auth.ProxyServiceType != "socks" || request.Host == target);
+    UpstreamConn kept;
+    if (reused) {
+      kept = std::move(upstream);
+    } else {
       upstream->Close();
-      PreparedUpstream dialed = co_await openUpstream(request, client, auth, stats);
-      if (dialed.err) {
-        co_await httputil::HttpError(client, kConnectToProxyError, 502);
-        break;
-      }
-      upstream = std::move(dialed.value);
-      target = request.Host;
-    } else if (const std::error_code ec =
-                   co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization))) {
+    }
+    PreparedUpstream sentOn =
+        co_await sendRequest(client, std::move(kept), request, heldBody, authorization, auth, stats);
+    if (sentOn.err) {
+      co_await httputil::HttpError(client, kConnectToProxyError, 502);
       break;
     }
+    stats.Up().fetch_add(sentOn.tunnelUp, std::memory_order_relaxed);
+    upstream = std::move(sentOn.value);
+    target = request.Host;
   }
   LOG_DEBUG(sent + received);
   if (upstream) upstream->Close();

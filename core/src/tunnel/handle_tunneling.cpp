@@ -39,7 +39,8 @@ io::TrafficCallback TunnelEnd(std::shared_ptr<PortStats> stats) {
 }  // namespace
 
 asio::awaitable<void> Proxy::handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort,
-                                             std::shared_ptr<PortStats> stats) {
+                                             std::shared_ptr<PortStats> stats,
+                                             [[maybe_unused]] net::ConnRegistry::Entry task) {
   std::unique_ptr<net::Conn> upstream;
   std::optional<std::string> fault;
   bool opened = false;
@@ -66,6 +67,7 @@ asio::awaitable<PreparedUpstream> Proxy::openUpstream(const httputil::Request& r
                                                       const zone::Auth& auth, PortStats& stats) {
   PreparedUpstream upstream = co_await SelectHttpParentConn(request, client, auth);
   if (!upstream.err) {
+    upstream.value->RegisterIn(*live_);
     stats.Up().fetch_add(upstream.tunnelUp, std::memory_order_relaxed);
     stats.Down().fetch_add(upstream.tunnelDown, std::memory_order_relaxed);
     co_return upstream;

@@ -17,6 +17,10 @@ class PortStatsTable {
     std::lock_guard lock(mu_);
     byPort_[port] = std::move(stats);
   }
+  void Clear() {
+    std::lock_guard lock(mu_);
+    byPort_.clear();
+  }
   // Zeros for a port that never opened.
   TrafficSnapshot Snapshot(std::int64_t port) const {
     std::shared_ptr<const PortStats> stats;

@@ -7,6 +7,11 @@ namespace qor::CommonTcp {
 
 using qor::Proxy::ItemConfig;
 
+Proxy::~Proxy() {
+  stopping_ = true;
+  if (opener_.joinable()) opener_.join();
+}
+
 void Proxy::SetProxyConfig(const qor::Proxy::Config& config) {
   auto access = std::make_shared<const ClientAccess>(config.AllowedClients.value_or(std::vector<std::string>{}));
   for (const std::string& entry : access->Unreadable()) LOG_ERROR("allowed_clients entry is not a network:", entry);
@@ -52,11 +57,13 @@ TrafficSnapshot Proxy::PortTraffic(std::int64_t port) const { return portStats_.
 
 qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port, std::shared_ptr<PortStats> stats) {
   return [this, localPort = std::to_string(port), stats = std::move(stats)](net::Conn client, ItemConfig item) {
-    return handleTunneling(std::move(client), std::move(item), localPort, stats);
+    client.RegisterIn(*live_);
+    return handleTunneling(std::move(client), std::move(item), localPort, stats, live_->Hold());
   };
 }
 
 Error Proxy::Listen(const std::string& ip, std::int64_t index, std::int64_t port, const ItemConfig& item) {
+  if (stopping_) return Error("listener port is unavailable");
   auto stats = std::make_shared<PortStats>();
   const std::string address = ip + ":" + std::to_string(port);
   if (Error err = manager_.NewListeningServer(index, address, item, TunnelingHandler(port, stats))) return err;
@@ -100,8 +107,23 @@ Error Proxy::ChangeProxy(const ItemConfig& item) {
 
 void Proxy::OpenListenerPort() {
   for (ItemConfig item : ProxyConfig().contact.Proxies) {
+    if (stopping_) return;
     if (Error err = AddProxy(item.Index, item).err) LOG_ERROR(err);
   }
+}
+
+void Proxy::StartOpeningPorts() {
+  opener_ = std::thread([this] { OpenListenerPort(); });
+}
+
+bool Proxy::Shutdown(std::chrono::milliseconds bound) {
+  stopping_ = true;
+  if (opener_.joinable()) opener_.join();
+  manager_.CloseAll();
+  live_->EndAll();
+  const bool ended = live_->WaitEmpty(bound);
+  portStats_.Clear();
+  return ended;
 }
 
 }  // namespace qor::CommonTcp

@@ -4,11 +4,14 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "config/config.h"
 #include "listener/manager.h"
@@ -23,6 +26,7 @@
 #include "tunnel/tunnel_settings.h"
 #include "tunnel/zone/auth.h"
 #include "util/net/conn.h"
+#include "util/net/conn_registry.h"
 
 namespace qor::CommonTcp {
 
@@ -43,11 +47,21 @@ struct PreparedUpstream {
 class Proxy final : public Interface, public inteface::BasicAuthInterface {
  public:
   explicit Proxy(TunnelSettings settings = {}) : settings_(settings) {}
+  ~Proxy() override;
+  Proxy(const Proxy&) = delete;
+  Proxy& operator=(const Proxy&) = delete;
 
   AddProxyResult AddProxy(std::int64_t index, qor::Proxy::ItemConfig& item) override;
   Error ChangeProxy(const qor::Proxy::ItemConfig& item) override;
   qor::Proxy::Manager& GetProxyManager() override { return manager_; }
   void OpenListenerPort() override;
+  // OpenListenerPort on a thread of its own; Shutdown stops it.
+  void StartOpeningPorts();
+  // Ends everything this proxy serves: the opening of ports stops, no port accepts any more (the
+  // ports are free when this returns), every connection and tunnel is ended and the counters go.
+  // Waits at most `bound` for the connection tasks to finish; false when some still run, and then
+  // the proxy must outlive them (they end by themselves shortly).
+  bool Shutdown(std::chrono::milliseconds bound);
   void SetProxyConfig(const qor::Proxy::Config& config) override;
   bool AdmitsClient(std::string_view ip) const override;
 
@@ -61,8 +75,9 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   // Serves one client connection, accepted on localPort, from its first octet until it hands the
   // connection and its upstream to the relay (which then runs on its own).
   // Its outcome counts in `stats`, the port's.
+  // `task` keeps the connection counted among this proxy's live ones until the handler ends.
   asio::awaitable<void> handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort,
-                                        std::shared_ptr<PortStats> stats);
+                                        std::shared_ptr<PortStats> stats, net::ConnRegistry::Entry task = {});
 
   // The upstream credentials of one connection from the client's address, the local port and the
   // proxy's settings; a SOCKS5 client's own user name and password take the account's place.
@@ -114,6 +129,14 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
                                                                   httputil::Request request,
                                                                   httputil::BodyFraming framing,
                                                                   const zone::Auth& auth, PortStats& stats);
+  // One later request of a kept-alive client connection sent upstream: its head on `upstream`
+  // (with `authorization`, the account's credential line for an HTTP upstream), or on a freshly
+  // prepared connection when `upstream` is null, then `heldBody`. The upstream it went on.
+  asio::awaitable<PreparedUpstream> sendRequest(net::Conn& client, std::unique_ptr<net::Conn> upstream,
+                                                const httputil::Request& request,
+                                                const std::vector<std::uint8_t>& heldBody,
+                                                const std::string& authorization, const zone::Auth& auth,
+                                                PortStats& stats);
   asio::awaitable<PreparedUpstream> prepareHttpParent(const httputil::Request& request, net::Conn& client,
                                                       const zone::Auth& auth,
                                                       std::unique_ptr<net::Conn> upstream) const;
@@ -124,6 +147,10 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   std::shared_ptr<const ClientAccess> Access() const;
 
   const TunnelSettings settings_;
+  // Every connection this proxy serves, client and upstream sides, and every handler task.
+  const std::shared_ptr<net::ConnRegistry> live_ = net::ConnRegistry::Create();
+  std::atomic<bool> stopping_{false};
+  std::thread opener_;
   mutable std::mutex mu_;  // guards isReplayHttps_, proxyConfig_ and access_
   bool isReplayHttps_ = false;
   qor::Proxy::Manager manager_;

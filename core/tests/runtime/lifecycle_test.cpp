@@ -156,7 +156,7 @@ void WriteConfig(const fs::path& dir, const std::string& text) {
   std::ofstream(dir / "config/alice/proxy.json") << text;
 }
 
-TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndKeepsThemAfterClose) {
+TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndClosesThemOnClose) {
   TempDir dir;
   const std::int64_t base = FreePortRun(5);
   const std::int64_t api_port = base + 1;
@@ -176,7 +176,7 @@ TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndKeepsThemAfterClose) {
   Close();
   EXPECT_TRUE(core.Returned());
   EXPECT_FALSE(Accepts(api_port));
-  for (std::int64_t port : {base, base + 2, second}) EXPECT_TRUE(Accepts(port)) << "still open: " << port;
+  for (std::int64_t port : {base, base + 2, second}) EXPECT_FALSE(Accepts(port)) << "still open: " << port;
 }
 
 TEST(StartTest, InvalidConfigurationReturnsWithoutOpeningAnything) {

@@ -42,6 +42,8 @@ class WebServer {
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
+  // Closes a kept connection after this long without a request, as servers do. Before Start.
+  void CloseIdleAfter(std::chrono::seconds idle) { server_.set_keep_alive_timeout(idle.count()); }
   // Serves `content` of this type at `path` (others get "answer <path>" as text). Before Start.
   void Page(const std::string& path, std::string type, std::string content) {
     pages_[path] = {std::move(type), std::move(content)};

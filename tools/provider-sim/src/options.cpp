@@ -39,6 +39,13 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          return ParseNumber<std::uint16_t>(n, v, 0, 65535 - kContinentCount + 1, o.upstream_port);
        }},
       {"--accounts", [](Options& o, auto&, auto& v) { o.accounts_file = v; return qor::Error(); }},
+      {"--idle-close",
+       [](Options& o, auto& n, auto& v) {
+         std::uint32_t seconds = 0;
+         auto err = ParseNumber<std::uint32_t>(n, v, 1, 3600, seconds);
+         o.idle_close = std::chrono::seconds(seconds);
+         return err;
+       }},
       {"--areas", [](Options& o, auto&, auto& v) { o.areas_dir = v; return qor::Error(); }},
       {"--payload-key", [](Options& o, auto&, auto& v) { o.payload_key = v; return qor::Error(); }},
       {"--update-version",
@@ -119,6 +126,7 @@ std::string UsageText() {
   --update-url URL      download page of the offered update
   --update-notes HTML   release notes of the offered update
   --allow-any-target    let the upstream dial any target (default: loopback targets only)
+  --idle-close SECONDS  close a kept connection of forwarded requests idle this long (default 60)
   --help                this text
 
 At start it prints one line of JSON with its endpoints; it runs until SIGINT or SIGTERM.

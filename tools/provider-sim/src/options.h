@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's command line.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,9 @@ struct Options {
   std::string payload_key;
   UpdateOffer update;
   bool allow_any_target = false;
+  // How long a kept connection of forwarded requests may wait for its next request before the
+  // upstream closes it, as real providers do (theirs are about a minute).
+  std::chrono::seconds idle_close{60};
   bool help = false;
 
   // One port per continent: upstream_port and the three after it, or four free ports for 0.

@@ -20,7 +20,7 @@ Simulator::Simulator(const Options& options, AccountStore accounts, AreaCatalog 
       accounts_(std::move(accounts)),
       areas_(std::move(areas)),
       gate_(accounts_, logins_),
-      upstream_(UpstreamContext{gate_, options.allow_any_target}) {}
+      upstream_(UpstreamContext{gate_, options.allow_any_target, options.idle_close}) {}
 
 Simulator::~Simulator() { Stop(); }
 

@@ -64,7 +64,8 @@ Conn::Conn(Conn&& other) noexcept
     : socket_(std::move(other.socket_)),
       remote_(other.remote_),
       unread_(std::move(other.unread_)),
-      watch_(other.watch_) {
+      watch_(other.watch_),
+      registration_(std::move(other.registration_)) {
   if (watch_ == nullptr) return;
   watch_->Transfer(other.read_, read_);
   watch_->Transfer(other.write_, write_);
@@ -72,6 +73,7 @@ Conn::Conn(Conn&& other) noexcept
 }
 
 Conn::~Conn() {
+  registration_.Release();
   if (watch_ != nullptr) watch_->Unlink(read_, write_);
 }
 
@@ -147,9 +149,14 @@ asio::awaitable<std::error_code> Conn::Connect(const asio::ip::tcp::endpoint& en
 }
 
 void Conn::Close() {
+  registration_.Release();
   std::error_code ignored;
   socket_.close(ignored);
   if (watch_ != nullptr) watch_->Unlink(read_, write_);
+}
+
+void Conn::RegisterIn(ConnRegistry& registry) {
+  if (socket_.is_open()) registration_ = registry.Add(socket_.native_handle());
 }
 
 std::string Conn::RemoteAddress() const {

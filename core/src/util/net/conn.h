@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "util/net/conn_registry.h"
 #include "util/net/deadline_watch.h"
 
 namespace qor::net {
@@ -70,6 +71,8 @@ class Conn {
 
   // Closes the socket; waiting operations end with operation_aborted. Safe to call twice.
   void Close();
+  // Lets `registry` end this connection (EndAll) until it is closed. An open socket only.
+  void RegisterIn(ConnRegistry& registry);
   bool IsOpen() const { return socket_.is_open(); }
 
   // "ip:port", "[ipv6]:port" (IPv4-mapped IPv6 addresses shown as IPv4); empty when unknown.
@@ -91,6 +94,7 @@ class Conn {
   DeadlineWatch* watch_ = nullptr;  // found when the first deadline is set
   Side read_;
   Side write_;
+  ConnRegistry::Entry registration_;  // left before the socket closes
 };
 
 }  // namespace qor::net

@@ -122,6 +122,16 @@ awaitable<bool> ForwardRequest(BufferedStream& client, std::uint16_t port, Upstr
   co_return carries_on && request.KeepsAlive();
 }
 
+// Waits for the next request on a kept connection no longer than the idle time, then closes it
+// as real upstreams do; false when the connection ends here.
+awaitable<bool> NextRequestComes(BufferedStream& client, UpstreamContext& context) {
+  if (!client.Pending().empty()) co_return true;
+  const SteadyTime idleUntil = DeadlineIn(context.idle_close);
+  if (!co_await client.Fill(idleUntil)) co_return true;
+  if (std::chrono::steady_clock::now() >= idleUntil) context.gate.RecordIdleClose();
+  co_return false;
+}
+
 }  // namespace
 
 awaitable<std::optional<HttpHead>> ServeForwardedRequests(BufferedStream& client, std::uint16_t port,
@@ -130,6 +140,7 @@ awaitable<std::optional<HttpHead>> ServeForwardedRequests(BufferedStream& client
   std::optional<HttpHead> request = std::move(first);
   while (request && request->method != "CONNECT") {
     if (!co_await ForwardRequest(client, port, context, *request, target)) co_return std::nullopt;
+    if (!co_await NextRequestComes(client, context)) co_return std::nullopt;
     request = co_await ReadRequestHead(client);
   }
   co_return request;

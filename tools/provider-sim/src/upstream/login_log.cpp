@@ -11,6 +11,12 @@ void LoginLog::Add(UpstreamLogin login) {
 void LoginLog::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  idle_closes_ = 0;
+}
+
+void LoginLog::IdleClosed() {
+  std::lock_guard lock(mutex_);
+  ++idle_closes_;
 }
 
 nlohmann::ordered_json LoginLog::ToJson() const {
@@ -28,7 +34,7 @@ nlohmann::ordered_json LoginLog::ToJson() const {
     entry["result"] = login.result;
     list.push_back(std::move(entry));
   }
-  return {{"logins", std::move(list)}};
+  return {{"logins", std::move(list)}, {"idle_closes", idle_closes_}};
 }
 
 }  // namespace provsim

@@ -26,13 +26,16 @@ class LoginLog {
   static constexpr std::size_t kCapacity = 1000;
 
   void Add(UpstreamLogin login);
+  // Counts a kept connection the upstream closed because it was idle.
+  void IdleClosed();
   void Clear();
-  // {"logins": [{"seq": 1, "port": ..., ...}, ...]}, oldest first.
+  // {"logins": [{"seq": 1, "port": ..., ...}, ...], "idle_closes": N}, logins oldest first.
   nlohmann::ordered_json ToJson() const;
 
  private:
   mutable std::mutex mutex_;
   std::uint64_t next_seq_ = 1;
+  std::uint64_t idle_closes_ = 0;
   std::deque<std::pair<std::uint64_t, UpstreamLogin>> entries_;
 };
 

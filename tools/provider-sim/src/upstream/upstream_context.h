@@ -1,6 +1,8 @@
 #pragma once
 // What every upstream connection shares.
 
+#include <chrono>
+
 #include "upstream/upstream_gate.h"
 
 namespace provsim {
@@ -8,6 +10,7 @@ namespace provsim {
 struct UpstreamContext {
   UpstreamGate& gate;
   bool allow_any_target = false;  // else only loopback targets are dialled
+  std::chrono::seconds idle_close{60};  // see Options::idle_close
 };
 
 }  // namespace provsim

@@ -37,6 +37,8 @@ class UpstreamGate {
   qor::Result<Admission> Admit(const UpstreamRequest& request);
   // Records a refusal that happened before the request was complete.
   void RecordRefusal(const UpstreamRequest& request, const qor::Error& why);
+  // Records a kept connection closed for being idle.
+  void RecordIdleClose() { log_.IdleClosed(); }
 
  private:
   const AccountStore& accounts_;
