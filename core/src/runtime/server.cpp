@@ -77,6 +77,7 @@ void KeepForProcessLife(std::shared_ptr<CommonTcp::Proxy> proxy) {
 // Nothing of a run serves after it: its ports are free, its connections ended, and the ports and
 // proxies it knew are forgotten.
 void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
+  const auto began = std::chrono::steady_clock::now();
   if (!proxy->Shutdown(kConnectionsEndBound)) {
     LOG_ERROR("some proxy connections were still ending after", kConnectionsEndBound.count(), "ms");
     KeepForProcessLife(std::move(proxy));
@@ -84,6 +85,8 @@ void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
   CoreState& state = CoreState::Get();
   state.UsedPorts().Clear();
   state.SetConfig({});
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  LOG_INFO("proxies stopped in", took.count(), "ms");
 }
 
 }  // namespace

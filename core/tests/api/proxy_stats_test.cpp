@@ -129,7 +129,11 @@ TEST_F(StatsFixture, RatesCanBeReadWhileATunnelRuns) {
   const std::string chunk = RandomOctets(64 * 1024, 7);
   ASSERT_TRUE(socket.Send(chunk));
   ASSERT_EQ(socket.ReadExactly(chunk.size()), chunk);
-  const json running = Stats();
+  // The relay counts a write once it has returned, which may be after the client read it.
+  json running = Stats();
+  for (int i = 0; i < 200 && running["down"] != chunk.size(); ++i, running = Stats()) {
+    std::this_thread::sleep_for(25ms);
+  }
   EXPECT_EQ(running["open"], 1);
   EXPECT_EQ(running["up"], chunk.size());
   EXPECT_EQ(running["down"], chunk.size());

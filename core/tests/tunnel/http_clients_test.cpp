@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chromium_run.h"
 #include "tunnel_fixture.h"
 #include "web_server.h"
 
@@ -55,7 +56,7 @@ const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\x
                        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 43);
 
 TEST_F(HttpClients, ChromiumLoadsEverySubresourceOverKeptAliveProxyConnections) {
-  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+  if (!ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
   WebServer web;
   web.Page("/page.html", "text/html", PageWithSubresources());
   for (int i = 1; i <= kScripts; ++i) {
@@ -64,17 +65,7 @@ TEST_F(HttpClients, ChromiumLoadsEverySubresourceOverKeptAliveProxyConnections) 
   }
   for (int i = 1; i <= kImages; ++i) web.Page("/image" + std::to_string(i) + ".gif", "image/gif", kGif);
   web.Start();
-  const std::filesystem::path profile = std::filesystem::temp_directory_path() / ("qor-chromium-" + std::to_string(port_));
-  std::filesystem::remove_all(profile);
-
-  const ProgramRun run = RunProgram(
-      {"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-       "--disable-features=OptimizationHints,MediaRouter", "--user-data-dir=" + profile.string(),
-       "--proxy-server=" + ProxyUrl(port_), "--proxy-bypass-list=<-loopback>",
-       "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--dump-dom", web.Url("/page.html")},
-      std::chrono::seconds(90));
-  std::filesystem::remove_all(profile);
+  const ProgramRun run = RunChromiumDumpDom(port_, web.Url("/page.html"));
 
   std::string expected = "loaded:";
   for (int i = 1; i <= kScripts; ++i) expected += " s" + std::to_string(i);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chromium_run.h"
 #include "tunnel_fixture.h"
 #include "web_server.h"
 
@@ -20,6 +21,15 @@ std::string ProxyUrl(int port) { return "http://127.0.0.1:" + std::to_string(por
 test_support::SimulatorProcess& QuickIdleSim() {
   static test_support::SimulatorProcess sim({"--idle-close", "1"});
   return sim;
+}
+
+// A proxy port of the shared HTTP proxy through the quick-idle simulator; 0 when none opened.
+int QuickIdlePort() {
+  if (!QuickIdleSim().Ready()) return 0;
+  QuickIdleSim().ClearLogins();
+  qor::Proxy::ItemConfig item = DemoItem();
+  item.ProxyUrl = QuickIdleSim().UpstreamAddress();
+  return OpenPort(SharedProxy("http"), item);
 }
 
 // A requests.Session on one proxy connection, with quiet spells longer than the upstream's idle
@@ -57,13 +67,9 @@ void ExpectBodiesIntact(const WebServer& web) {
 }
 
 TEST(UpstreamIdleClose, HttpUpstreamRequestsAfterQuietSpellsAllGetTheirAnswers) {
-  ASSERT_TRUE(QuickIdleSim().Ready()) << QuickIdleSim().Problem();
-  QuickIdleSim().ClearLogins();
-  qor::Proxy::ItemConfig item = DemoItem();
-  item.ProxyUrl = QuickIdleSim().UpstreamAddress();
+  const int port = QuickIdlePort();
+  ASSERT_NE(port, 0) << QuickIdleSim().Problem();
   CommonTcp::Proxy& proxy = SharedProxy("http");
-  const int port = OpenPort(proxy, item);
-  ASSERT_NE(port, 0);
   WebServer web;
   web.Start();
 
@@ -79,6 +85,51 @@ TEST(UpstreamIdleClose, HttpUpstreamRequestsAfterQuietSpellsAllGetTheirAnswers) 
   }
   EXPECT_EQ(admitted, 4) << "each request with its own admitted login";
   EXPECT_EQ(proxy.PortTraffic(port).opened, 1) << "one client connection carried every request";
+}
+
+TEST(UpstreamIdleClose, CurlWithPausesBetweenUrlsGetsEveryAnswer) {
+  const int port = QuickIdlePort();
+  ASSERT_NE(port, 0) << QuickIdleSim().Problem();
+  WebServer web;
+  web.Start();
+  // Serial transfers at most 30 a minute: two seconds between them, on one kept proxy connection.
+  const ProgramRun run = RunProgram({"curl", "--silent", "--show-error", "--max-time", "30", "--rate", "30/m",
+                                     "--proxy", ProxyUrl(port), web.Url("/a"), web.Url("/b"), "--next", "--proxy",
+                                     ProxyUrl(port), "--data", "posted body", web.Url("/c")},
+                                    std::chrono::seconds(60));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "answer /aanswer /banswer /c");
+  ASSERT_EQ(web.Requests().size(), 3u);
+  EXPECT_EQ(web.Requests()[2].body, "posted body");
+  EXPECT_GE(QuickIdleSim().IdleCloses(), 2u);
+  EXPECT_EQ(SharedProxy("http").PortTraffic(port).opened, 1);
+}
+
+// A form whose page keeps the browser busy (no network) for longer than the upstream's idle time
+// before it submits itself; the answer to the POST is what the browser shows in the end.
+constexpr const char* kSelfSubmittingForm = R"(<!doctype html><html><body>
+<form method="post" action="/submitted"><input name="field" value="typed value"></form>
+<script>
+const start = Date.now();
+while (Date.now() - start < 2500) {}
+document.forms[0].submit();
+</script></body></html>
+)";
+
+TEST(UpstreamIdleClose, ChromiumSubmitsAFormAfterTheUpstreamClosedItsIdleConnection) {
+  if (!ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+  const int port = QuickIdlePort();
+  ASSERT_NE(port, 0) << QuickIdleSim().Problem();
+  WebServer web;
+  web.Page("/form.html", "text/html", kSelfSubmittingForm);
+  web.Start();
+
+  const ProgramRun run = RunChromiumDumpDom(port, web.Url("/form.html"));
+  EXPECT_NE(run.output.find("answer /submitted"), std::string::npos) << run.output;
+  bool posted = false;
+  for (const WebRequest& request : web.Requests()) posted |= request.body == "field=typed+value";
+  EXPECT_TRUE(posted);
+  EXPECT_GE(QuickIdleSim().IdleCloses(), 1u);
 }
 
 TEST(UpstreamIdleClose, SocksUpstreamTunnelClosedByAnIdleTargetIsOpenedAgain) {
