@@ -21,7 +21,7 @@ import tempfile
 import time
 
 
-def free_run(count, start=30000, stop=60000):
+def free_run(count, start=10000, stop=32000):
     for base in range(start, stop - count, 97):
         if all(is_free(port) for port in range(base, base + count)):
             return base
@@ -30,6 +30,7 @@ def free_run(count, start=30000, stop=60000):
 
 def is_free(port):
     with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as the core listens
         try:
             probe.bind(("0.0.0.0", port))
             return True
@@ -70,16 +71,21 @@ def open_tunnels(ports, count):
 
 
 def all_ended(tunnels, seconds):
-    pending = list(tunnels)
+    """How many of the tunnels have not ended (end of stream or reset) within `seconds`."""
+    poller = select.poll()
+    pending = {conn.fileno(): conn for conn in tunnels}
+    for fd in pending:
+        poller.register(fd, select.POLLIN)
     until = time.monotonic() + seconds
     while pending and time.monotonic() < until:
-        ready, _, _ = select.select(pending, [], [], max(0, until - time.monotonic()))
-        for conn in ready:
+        for fd, _ in poller.poll(max(0, int((until - time.monotonic()) * 1000))):
             try:
-                if conn.recv(1) == b"":
-                    pending.remove(conn)
+                ended = pending[fd].recv(1) == b""
             except OSError:
-                pending.remove(conn)
+                ended = True
+            if ended:
+                poller.unregister(fd)
+                del pending[fd]
     return len(pending)
 
 
