@@ -38,12 +38,14 @@ class S5ProxyPlugin {
   static void registerWith(CoreEntryPoints core, BackgroundQueue queue = threadPerTask());
 
   // "start": queues Start on a background thread and replies with the empty text at once.
-  // "close": queues Close on a background thread and never replies. Other names: the empty text.
+  // "close": queues Close on a background thread and replies with the empty text, on the UI
+  // thread, once Close has returned. Other names: the empty text.
   void handleMethodCall(const QString& method, const QVariant& arguments,
                         const MethodChannel::Reply& reply) const;
 
  private:
   void start(const QVariant& arguments, const MethodChannel::Reply& reply) const;
+  void close(const MethodChannel::Reply& reply) const;
 
   CoreEntryPoints _core;
   BackgroundQueue _queue;

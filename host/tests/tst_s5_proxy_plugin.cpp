@@ -134,14 +134,22 @@ class TestS5ProxyPlugin : public QObject {
     QVERIFY(startCalls.empty());
   }
 
-  void closeIsQueuedAndNeverAnswered() {
+  // The answer comes only once Close has returned, so a caller can wait for the ports to close.
+  void closeIsQueuedAndAnsweredOnceTheCoreHasClosed() {
+    int replies = 0;
     for (const QVariant& arguments : {QVariant(), QVariant(QString("ignored"))}) {
-      const Answer answer = call("close", arguments);
-      QCOMPARE(answer.replies, 0);
+      QVERIFY(MethodChannel(QStringLiteral("s5_proxy_plugin"))
+                  .invokeMethod("close", arguments, [&replies](const QVariant& result) {
+                    QCOMPARE(result, QVariant(QString()));
+                    ++replies;
+                  }));
     }
     QCOMPARE(closeCalls, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(replies, 0);
     runQueuedTasks();
     QCOMPARE(closeCalls, 2);
+    QTRY_COMPARE(replies, 2);
     QVERIFY(startCalls.empty());
   }
 
