@@ -141,6 +141,11 @@ class TestAccountCycle : public qor::test::LinkedScreenFixture {
   // Last: "Quit" ends the App. The event loop is asked to end only when the core has closed the
   // control API and every proxy port.
   void quitFromTheAccountMenuClosesEveryPortFirst() {
+    if (!login().isLogin()) {
+      login().showLoginDialog();
+      signInFromTheDialog();
+    }
+    clearProxies();
     const int index = addProxy("quit", "qor", "", 1, 2);
     QVERIFY(index >= 0);
     refreshTable();
