@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "close_order.h"
 #include "method_channel.h"
 
 namespace qor::host {
@@ -37,7 +39,8 @@ class S5ProxyPlugin {
   // Installs a new plugin as the handler of the channel "s5_proxy_plugin".
   static void registerWith(CoreEntryPoints core, BackgroundQueue queue = threadPerTask());
 
-  // "start": queues Start on a background thread and replies with the empty text at once.
+  // "start": queues Start on a background thread and replies with the empty text at once; Start
+  // is called once every "close" sent before it has returned.
   // "close": queues Close on a background thread and replies with the empty text, on the UI
   // thread, once Close has returned. Other names: the empty text.
   void handleMethodCall(const QString& method, const QVariant& arguments,
@@ -49,6 +52,7 @@ class S5ProxyPlugin {
 
   CoreEntryPoints _core;
   BackgroundQueue _queue;
+  std::shared_ptr<CloseOrder> _order = std::make_shared<CloseOrder>();
 };
 
 }  // namespace qor::host
