@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   // Ties the window to the installed menu entry (qormanager.desktop) on Wayland and in docks.
   QGuiApplication::setDesktopFileName(QStringLiteral("qormanager"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/appIcon.svg")));
-  // Closing the window leaves the tray icon, the proxy ports and the control API running.
+  // The window hides behind a tray icon or asks before quitting; the program ends only by Quit,
+  // which closes the core first.
   application.setQuitOnLastWindowClosed(false);
 
   qor::host::SingleInstance instance(qor::host::userRuntimeDirectory());
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
                      [] { qor::app::showMainWindow(); });
     status = QApplication::exec();
   }
-  // The core's threads (a Start still serving, its listeners) may outlive the UI; end the
-  // process without running static destructors under them.
+  // Quit has waited (for a bounded time) until the core closed its ports. Threads of the core may
+  // still be winding down: end the process without running static destructors under them.
   std::fflush(nullptr);
   std::quick_exit(status);
 }

@@ -32,6 +32,8 @@ set(QOR_GLYPHS
   "personalCenter_rechargeHover=wallet=#4164F6"
   "personalCenter_logoutNormal=log-out=#43556B"
   "personalCenter_logoutHover=log-out=#4164F6"
+  "personalCenter_quitNormal=power=#43556B"
+  "personalCenter_quitHover=power=#4164F6"
   "bulbBlue=lightbulb=#4164F6"
   "bulbGray=lightbulb=#8A94A6"
   "configSettingBlue=settings=#4164F6"

@@ -1,7 +1,9 @@
 #include "main.h"
 
+#include <QPointer>
 #include <QUrl>
 
+#include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/my_app.h"
 #include "common/window_util.h"
@@ -23,6 +25,8 @@ std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
   app->_engine->addImportPath(QStringLiteral("qrc:/"));
   app->_engine->load(QUrl(QStringLiteral("qrc:/QorApp/qml/Main.qml")));
   if (app->_engine->rootObjects().isEmpty()) return nullptr;
+  InitialBinding::homePageController().windowUtil()->setTrayShown(
+      [root = QPointer<MyApp>(app->_root.get())] { return root && root->trayManager().isShown(); });
   WindowUtil::initWindowConfig();
   return app;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The host's side of the "s5_proxy_plugin" channel, for App tests without a core: "start" is
-// answered at once, as the host answers when it has queued the core's start; "close" gets no
-// answer, as from the host. Every method called is passed to `onCall`.
+// answered at once, as the host answers when it has queued the core's start, and so is "close"
+// (with no core there is nothing to wait for). Every method called is passed to `onCall`.
 
 #include <functional>
 
@@ -14,7 +14,7 @@ inline void standInForTheHost(std::function<void(const QString& method)> onCall 
       .setMethodCallHandler([onCall = std::move(onCall)](const QString& method, const QVariant&,
                                                          const qor::MethodChannel::Reply& reply) {
         if (onCall) onCall(method);
-        if (method != QLatin1String("close")) reply(QString());
+        reply(QString());
       });
 }
 

@@ -1,6 +1,7 @@
-// The real App under the offscreen platform: its window, its title-bar operations, the tray
-// menu in both languages, and screenshots of the main window in English and Chinese (written
-// to <build>/screenshots for review).
+// The real App under the offscreen platform: its window, its title-bar operations, the close
+// button with and without a tray icon (the quit prompt), the tray menu in both languages, and
+// screenshots of the main window and the quit prompt in English and Chinese (written to
+// <build>/screenshots for review).
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtTest>
@@ -10,8 +11,10 @@
 #include "common/loading_overlay.h"
 #include "common/method_channel.h"
 #include "common/my_app.h"
+#include "common/quit_app.h"
 #include "common/window_util.h"
 #include "language/translator.h"
+#include "app_window.h"
 #include "main.h"
 #include "screenshot.h"
 #include "storage/local_storage.h"
@@ -37,7 +40,22 @@ class TestMainWindow : public QObject {
  private:
   std::unique_ptr<App> _app;
   QStringList _channelMethods;
+  QList<qor::MethodChannel::Reply> _heldCloseReplies;  // "close" is answered when a test says
   QImage _englishScreenshot;
+
+  // The host's side of the channel: records every method; "close" waits for the test's answer.
+  void installHost() {
+    qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
+        .setMethodCallHandler([this](const QString& method, const QVariant&,
+                                     const qor::MethodChannel::Reply& reply) {
+          _channelMethods.append(method);
+          if (method == QLatin1String("close")) {
+            _heldCloseReplies.append(reply);
+          } else {
+            reply(QString());
+          }
+        });
+  }
 
   QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(WindowUtil::mainWindow()); }
 
@@ -52,12 +70,7 @@ class TestMainWindow : public QObject {
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(PreferencesFile::defaultPath());  // no sign-in record, no stored language
-    qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([this](const QString& method, const QVariant&,
-                                     const qor::MethodChannel::Reply& reply) {
-          _channelMethods.append(method);
-          if (method != QLatin1String("close")) reply(QString());
-        });
+    installHost();
     _app = App::launch();
     QVERIFY(_app);
     QVERIFY(window());
@@ -127,14 +140,109 @@ class TestMainWindow : public QObject {
     QVERIFY(!util.maximized());
     QVERIFY(maximizedChanged.count() >= 2);
 
+    // With a tray icon shown, closing only hides the window; the tray brings it back.
+    util.setTrayShown([] { return true; });
     util.windowClose();
     QVERIFY(!window()->isVisible());
+    QVERIFY(!util.showQuitPrompt());
     _app->root().trayManager().clickMenuItem(QStringLiteral("show_window"));
     QVERIFY(window()->isVisible());
   }
 
+  // Offscreen there is no system tray: the close button asks instead of hiding the window where
+  // nobody could find it again. "Minimise" keeps the program running.
+  void closeWithoutATrayAsksToQuitOrMinimise_data() {
+    QTest::addColumn<QString>("languageCode");
+    QTest::addColumn<QString>("countryCode");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("English") << "en" << "" << QStringList{"Quit", "Minimise"};
+    QTest::newRow("Chinese") << "zh" << "tw"
+                             << QStringList{QString::fromUtf8("結束程序"),
+                                            QString::fromUtf8("最小化")};
+  }
+  void closeWithoutATrayAsksToQuitOrMinimise() {
+    QFETCH(QString, languageCode);
+    QFETCH(QString, countryCode);
+    QFETCH(QStringList, buttons);
+    QVERIFY(qor::test::relaunch(_app));
+    Translator::instance().selectLocale(languageCode, countryCode);
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(!_app->root().trayManager().isShown());
+    InitialBinding::homePageController().loginViewModel()->setShowLoginView(false);
+
+    QQuickItem* closeButton = qor::test::findItem(*_app, QStringLiteral("closeButton"));
+    QVERIFY(closeButton);
+    qor::test::click(*closeButton);
+    WindowUtil& util = *InitialBinding::homePageController().windowUtil();
+    QTRY_VERIFY(util.showQuitPrompt());
+    QTRY_VERIFY(qor::test::findObject(*_app, "quitPrompt")->property("opened").toBool());
+    QVERIFY(window()->isVisible());
+    QQuickItem* quit = qor::test::findItem(*_app, QStringLiteral("quitPromptSure"));
+    QQuickItem* minimise = qor::test::findItem(*_app, QStringLiteral("quitPromptCancel"));
+    QVERIFY(quit && minimise);
+    QCOMPARE((QStringList{quit->property("text").toString(), minimise->property("text").toString()}),
+             buttons);
+    // The start's update check finds no service here; its toast would cover the prompt.
+    QVERIFY(qor::test::waitForNoToast());
+    const QString shot = qor::test::saveScreenshot("quit_prompt_" + languageCode + ".png");
+    QVERIFY2(shot.isEmpty(), qPrintable(shot));
+
+    qor::test::click(*minimise);
+    QTRY_VERIFY(!util.showQuitPrompt());
+    QTRY_COMPARE(window()->visibility(), QWindow::Minimized);
+    QVERIFY(!_channelMethods.contains(QStringLiteral("close")));
+    Translator::instance().selectLocale(QStringLiteral("en"), QString());
+  }
+
+  // "Quit" in the prompt closes the core and ends the event loop only once the host says the
+  // core has closed.
+  void quitWaitsForTheCoreToClose() {
+    QVERIFY(qor::test::relaunch(_app));
+    InitialBinding::homePageController().loginViewModel()->setShowLoginView(false);
+    WindowUtil& util = *InitialBinding::homePageController().windowUtil();
+    bool quitAsked = false;
+    util.setQuitAction([&quitAsked] { quitAsked = true; });
+    _channelMethods.clear();
+    _heldCloseReplies.clear();
+
+    util.windowClose();
+    QTRY_VERIFY(qor::test::findObject(*_app, "quitPrompt")->property("opened").toBool());
+    qor::test::click(*qor::test::findItem(*_app, QStringLiteral("quitPromptSure")));
+    QTRY_COMPARE(_channelMethods, QStringList({"close"}));
+    QTRY_VERIFY(!window()->isVisible());
+    QTest::qWait(200);
+    QVERIFY2(!quitAsked, "quit before the core closed");
+    QCOMPARE(_heldCloseReplies.size(), 1);
+    _heldCloseReplies.takeFirst()(QString());
+    QVERIFY(quitAsked);
+    util.setQuitAction({});
+  }
+
+  // A host that never answers holds Quit back for a bounded time only; without a host there is
+  // nothing to wait for.
+  void quitEndsAfterTheBoundWithoutAnAnswer() {
+    _heldCloseReplies.clear();
+    QElapsedTimer waited;
+    waited.start();
+    bool quitAsked = false;
+    quitAfterCoreClosed([&quitAsked] { quitAsked = true; }, std::chrono::milliseconds(300));
+    QVERIFY(!quitAsked);
+    QTRY_VERIFY_WITH_TIMEOUT(quitAsked, 5000);
+    QVERIFY(waited.elapsed() >= 300);
+    QCOMPARE(_heldCloseReplies.size(), 1);
+    _heldCloseReplies.takeFirst()(QString());  // a late answer does not quit twice
+
+    const qor::MethodChannel channel(QStringLiteral("s5_proxy_plugin"));
+    channel.setMethodCallHandler({});
+    bool quitWithoutHost = false;
+    quitAfterCoreClosed([&quitWithoutHost] { quitWithoutHost = true; });
+    QVERIFY(quitWithoutHost);
+    installHost();
+  }
+
   // Last: it ends the application's event loop.
   void exitFromTheTrayClosesTheCoreFirst() {
+    _channelMethods.clear();
     _app->root().trayManager().clickMenuItem(QStringLiteral("exit_app"));
     QCOMPARE(_channelMethods, QStringList({"close"}));
   }

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "close_order.h"
 #include "method_channel.h"
 
 namespace qor::host {
@@ -37,16 +39,20 @@ class S5ProxyPlugin {
   // Installs a new plugin as the handler of the channel "s5_proxy_plugin".
   static void registerWith(CoreEntryPoints core, BackgroundQueue queue = threadPerTask());
 
-  // "start": queues Start on a background thread and replies with the empty text at once.
-  // "close": queues Close on a background thread and never replies. Other names: the empty text.
+  // "start": queues Start on a background thread and replies with the empty text at once; Start
+  // is called once every "close" sent before it has returned.
+  // "close": queues Close on a background thread and replies with the empty text, on the UI
+  // thread, once Close has returned. Other names: the empty text.
   void handleMethodCall(const QString& method, const QVariant& arguments,
                         const MethodChannel::Reply& reply) const;
 
  private:
   void start(const QVariant& arguments, const MethodChannel::Reply& reply) const;
+  void close(const MethodChannel::Reply& reply) const;
 
   CoreEntryPoints _core;
   BackgroundQueue _queue;
+  std::shared_ptr<CloseOrder> _order = std::make_shared<CloseOrder>();
 };
 
 }  // namespace qor::host

@@ -1,7 +1,10 @@
 // The method channel "s5_proxy_plugin" as the App sees it: replies, and what reaches the core.
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "method_channel.h"
@@ -29,6 +32,21 @@ void recordStart(const char* user, std::size_t user_len, const char* password,
   startCalls.push_back({std::string(user, user_len), std::string(password, password_len), port});
 }
 void recordClose() { ++closeCalls; }
+
+// A core whose Close takes as long as the test wants, on threads of their own as in the program.
+std::atomic<bool> closeMayReturn = false;
+std::atomic<bool> closing = false;
+std::atomic<int> startsWhileClosing = 0;
+std::atomic<int> threadedStarts = 0;
+void slowClose() {
+  closing = true;
+  while (!closeMayReturn) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  closing = false;
+}
+void countStart(const char*, std::size_t, const char*, std::size_t, std::int64_t) {
+  if (closing) ++startsWhileClosing;
+  ++threadedStarts;
+}
 
 void runQueuedTasks() {
   auto tasks = std::move(queuedTasks);
@@ -134,15 +152,41 @@ class TestS5ProxyPlugin : public QObject {
     QVERIFY(startCalls.empty());
   }
 
-  void closeIsQueuedAndNeverAnswered() {
+  // The answer comes only once Close has returned, so a caller can wait for the ports to close.
+  void closeIsQueuedAndAnsweredOnceTheCoreHasClosed() {
+    int replies = 0;
     for (const QVariant& arguments : {QVariant(), QVariant(QString("ignored"))}) {
-      const Answer answer = call("close", arguments);
-      QCOMPARE(answer.replies, 0);
+      QVERIFY(MethodChannel(QStringLiteral("s5_proxy_plugin"))
+                  .invokeMethod("close", arguments, [&replies](const QVariant& result) {
+                    QCOMPARE(result, QVariant(QString()));
+                    ++replies;
+                  }));
     }
     QCOMPARE(closeCalls, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(replies, 0);
     runQueuedTasks();
     QCOMPARE(closeCalls, 2);
+    QTRY_COMPARE(replies, 2);
     QVERIFY(startCalls.empty());
+  }
+
+  // Sign-out then sign-in: the new account's Start waits until the Close sent before it has
+  // returned, so that Close cannot stop the new run.
+  void startWaitsForACloseSentBeforeIt() {
+    S5ProxyPlugin::registerWith({&countStart, &slowClose}, qor::host::threadPerTask());
+    closeMayReturn = false;
+    int closeReplies = 0;
+    QVERIFY(MethodChannel(QStringLiteral("s5_proxy_plugin"))
+                .invokeMethod("close", QVariant(), [&](const QVariant&) { ++closeReplies; }));
+    QTRY_VERIFY(closing);
+    QCOMPARE(call("start", startArguments("u", "p", "9123")).replies, 1);
+    QTest::qWait(200);
+    QCOMPARE(threadedStarts.load(), 0);
+    closeMayReturn = true;
+    QTRY_COMPARE(threadedStarts.load(), 1);
+    QCOMPARE(startsWhileClosing.load(), 0);
+    QTRY_COMPARE(closeReplies, 1);
   }
 
   void otherMethodsGetTheEmptyText_data() {

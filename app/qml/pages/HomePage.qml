@@ -40,13 +40,18 @@ Rectangle {
                 anchors.fill: parent
                 listViewModel: HomePageController.proxyListViewModel
                 hover: HomePageController.hoverManager
+                // Signed out no core runs: these ask for a sign-in instead.
                 onAddPortRequested: {
+                    if (!HomePageController.loginViewModel.requireSignIn())
+                        return
                     HomePageController.createProxyViewModel.initCreateResource(HomePageController)
                     createProxyView.open()
                 }
                 onEditRequested: (row) => HomePageController.editProxyAt(row)
                 onTutorialRequested: HomePageController.showTutorialPage = true
                 onConfigSettingRequested: {
+                    if (!HomePageController.loginViewModel.requireSignIn())
+                        return
                     HomePageController.tutorialViewModel.tutorialGetProxyList()
                     HomePageController.showConfigSetting = true
                 }
@@ -80,6 +85,7 @@ Rectangle {
         vm: HomePageController.loginViewModel
         lanAccess: HomePageController.lanAccessViewModel
         onExitRequested: vm.logout(HomePageController)
+        onQuitRequested: HomePageController.windowUtil.quitApp()
     }
 
     UpdateView {
@@ -113,6 +119,10 @@ Rectangle {
 
     RechargeDialog {
         vm: HomePageController.loginViewModel
+    }
+
+    QuitPrompt {
+        windowUtil: HomePageController.windowUtil
     }
 
     LanguageSelectDialog {

@@ -33,7 +33,10 @@ StoredAccount storedAccount(const std::optional<LoginModel>& login) {
 }  // namespace
 
 HomePageController::HomePageController(DeviceIPSource deviceIP, ApiSecretSource apiSecret)
-    : _deviceIPSource(std::move(deviceIP)), _apiSecretSource(std::move(apiSecret)) {}
+    : _deviceIPSource(std::move(deviceIP)), _apiSecretSource(std::move(apiSecret)) {
+  // The core runs only while signed in: the table's actions ask for a sign-in otherwise.
+  _proxyListViewModel.setSignInGate([this] { return _loginViewModel.requireSignIn(); });
+}
 
 HomePageController* HomePageController::create(QQmlEngine*, QJSEngine*) {
   HomePageController* controller = &InitialBinding::homePageController();

@@ -1,6 +1,7 @@
 #include "common/macro.h"
 
-#include <QRandomGenerator>
+#include "common/api_port.h"
+#include "storage/local_storage.h"
 
 namespace qor::app {
 namespace {
@@ -18,7 +19,10 @@ LocalIP& localIP() {
 }  // namespace
 
 int apiPort() {
-  static const int port = 9000 + static_cast<int>(QRandomGenerator::global()->bounded(1000));
+  static const int port = [] {
+    LocalStorage storage;
+    return chooseApiPort(storage);
+  }();
   return port;
 }
 

@@ -6,8 +6,8 @@
 
 namespace qor::app {
 
-// Port of the core's control API: random in 9000..9999, picked at the first call and then fixed
-// for the life of the process.
+// Port of the core's control API, chosen at the first call (chooseApiPort: the last run's when
+// free, else a free one in 9000..9999) and then fixed for the life of the process.
 int apiPort();
 
 // The machine's local IPv4 address, set once during the controller's start; empty until then or

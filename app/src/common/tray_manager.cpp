@@ -20,6 +20,10 @@ void TrayManager::setIcon(const QString& asset) {
   _trayIcon->show();
 }
 
+bool TrayManager::isShown() const {
+  return _trayIcon && QSystemTrayIcon::isSystemTrayAvailable() && _trayIcon->isVisible();
+}
+
 void TrayManager::setContextMenu(const QList<TrayMenuItem>& items) {
   _items = items;
   _menu->clear();

@@ -43,6 +43,9 @@ class TrayManager : public QObject {
   void setContextMenu(const QList<TrayMenuItem>& items);
   void popUpContextMenu();
 
+  // An icon is on a system tray now: the desktop has one and the icon is visible there.
+  bool isShown() const;
+
   const QString& icon() const { return _icon; }
   const QList<TrayMenuItem>& menuItems() const { return _items; }
 

@@ -6,7 +6,7 @@
 
 #include "language/translator.h"
 #include "common/macro.h"
-#include "plugin/s5_proxy_plugin.h"
+#include "common/quit_app.h"
 
 namespace qor::app {
 namespace {
@@ -81,8 +81,26 @@ void WindowUtil::windowMinimize() {
 }
 
 void WindowUtil::windowClose() {
-  // Only the window goes; the tray, the proxy ports and the control API keep running.
-  if (QWindow* window = trackedWindow()) window->hide();
+  if (_trayShown && _trayShown()) {
+    // Only the window goes; the tray brings it back, the proxy ports keep running.
+    if (QWindow* window = trackedWindow()) window->hide();
+    return;
+  }
+  setShowQuitPrompt(true);
+}
+
+void WindowUtil::setShowQuitPrompt(bool show) {
+  if (_showQuitPrompt == show) return;
+  _showQuitPrompt = show;
+  emit showQuitPromptChanged();
+}
+
+void WindowUtil::quitApp() {
+  if (_quitting) return;
+  _quitting = true;
+  setShowQuitPrompt(false);
+  if (QWindow* window = mainWindow()) window->hide();
+  quitAfterCoreClosed(_quit ? _quit : QuitAction([] { QCoreApplication::quit(); }));
 }
 
 void WindowUtil::startWindowDrag() {
@@ -102,10 +120,7 @@ void WindowUtil::onTrayMenuItemClick(const QString& key) {
   if (key == kShowWindowKey) {
     showMainWindow();
   } else if (key == kExitAppKey) {
-    // The core is told to stop first; that call is never answered, so nothing waits for it.
-    S5ProxyPlugin::closeProxy();
-    if (QWindow* window = mainWindow()) window->destroy();
-    QCoreApplication::quit();
+    quitApp();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 #include "common/tray_manager.h"
 
@@ -15,8 +16,15 @@ class WindowUtil : public QObject, public TrayListener {
   QML_ELEMENT
   QML_UNCREATABLE("The home controller and the root view own the window utilities")
   Q_PROPERTY(bool maximized READ maximized NOTIFY maximizedChanged)
+  Q_PROPERTY(bool showQuitPrompt READ showQuitPrompt WRITE setShowQuitPrompt NOTIFY
+                 showQuitPromptChanged)
 
  public:
+  // Whether a tray icon is really shown, so that a hidden window can be found again.
+  using TrayShown = std::function<bool()>;
+  // Ends the event loop once the core has closed.
+  using QuitAction = std::function<void()>;
+
   explicit WindowUtil(QObject* parent = nullptr);
 
   // The App's main window, or null before it is loaded.
@@ -26,13 +34,26 @@ class WindowUtil : public QObject, public TrayListener {
   static void showMainWindow();
 
   bool maximized() const { return _maximized; }
+  // The close button's question: quit (stopping the proxies) or minimise.
+  bool showQuitPrompt() const { return _showQuitPrompt; }
+  void setShowQuitPrompt(bool show);
+
+  // Without one (the default) no tray counts as shown.
+  void setTrayShown(TrayShown trayShown) { _trayShown = std::move(trayShown); }
+  // QCoreApplication::quit unless told otherwise.
+  void setQuitAction(QuitAction quit) { _quit = std::move(quit); }
 
   // Installs the tray icon and its menu; the first utility to do so receives the tray's events.
   void setTrayManager(TrayManager& tray);
 
   Q_INVOKABLE void windowMaximize();
   Q_INVOKABLE void windowMinimize();
+  // With a tray icon shown the window only hides; without one, hiding would leave the program
+  // running where nobody can find it, so the quit prompt opens instead.
   Q_INVOKABLE void windowClose();
+  // Ends the program: the window goes, the core is closed (its answer awaited for a bounded
+  // time), then the event loop ends. Stored state is written at each change, so nothing is lost.
+  Q_INVOKABLE void quitApp();
   // Hands the window to the window manager's move. The top bar calls it only once the pressed
   // pointer has moved: the manager keeps the pointer from then on, and a second click of a double
   // click would never reach the bar.
@@ -44,6 +65,7 @@ class WindowUtil : public QObject, public TrayListener {
 
  signals:
   void maximizedChanged();
+  void showQuitPromptChanged();
   void windowDragStarted();
 
  private:
@@ -52,6 +74,10 @@ class WindowUtil : public QObject, public TrayListener {
   QWindow* trackedWindow();
 
   bool _maximized = false;
+  bool _showQuitPrompt = false;
+  bool _quitting = false;
+  TrayShown _trayShown;
+  QuitAction _quit;
   TrayManager* _tray = nullptr;
   QPointer<QWindow> _tracked;
 };

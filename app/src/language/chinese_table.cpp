@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 105> kChineseTable = {{
+const std::array<TranslationEntry, 109> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -112,6 +112,11 @@ const std::array<TranslationEntry, 105> kChineseTable = {{
     {"Format", "格式"},
     {"Copy all", "全部複製"},
     {"no answer", "沒有回應"},
+    {"Please sign in first", "請先登錄"},
+    {"Quit", "結束程序"},
+    {"Minimise", "最小化"},
+    {"Quit QorManager and stop its proxies, or minimise the window?",
+     "結束 QorManager 並停止它的代理，還是將窗口最小化？"},
 }};
 
 }  // namespace qor::app

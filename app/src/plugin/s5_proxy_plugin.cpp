@@ -10,9 +10,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPlugin, "qor.app.plugin")
 
-bool invoke(const QString& method, const QVariant& arguments) {
+bool invoke(const QString& method, const QVariant& arguments, MethodChannel::Reply reply = {}) {
   const MethodChannel channel(S5ProxyPlugin::kChannelName);
-  if (channel.invokeMethod(method, arguments)) return true;
+  if (channel.invokeMethod(method, arguments, std::move(reply))) return true;
   qCWarning(lcPlugin) << "no host on channel" << S5ProxyPlugin::kChannelName << "for" << method;
   return false;
 }
@@ -30,6 +30,10 @@ bool S5ProxyPlugin::startProxy(const QString& password, int port, const QString&
   return invoke(QStringLiteral("start"), arguments);
 }
 
-bool S5ProxyPlugin::closeProxy() { return invoke(QStringLiteral("close"), QVariant()); }
+bool S5ProxyPlugin::closeProxy(std::function<void()> closed) {
+  MethodChannel::Reply reply;
+  if (closed) reply = [closed = std::move(closed)](const QVariant&) { closed(); };
+  return invoke(QStringLiteral("close"), QVariant(), std::move(reply));
+}
 
 }  // namespace qor::app

@@ -3,6 +3,7 @@
 // for an account and to stop it again.
 
 #include <QString>
+#include <functional>
 
 namespace qor::app {
 
@@ -14,8 +15,9 @@ class S5ProxyPlugin {
   // False when no host answers on the channel.
   static bool startProxy(const QString& password, int port, const QString& username);
 
-  // Sends "close". The host never answers it, so nothing waits. False when no host is there.
-  static bool closeProxy();
+  // Sends "close". The host answers once the core has closed every port of its run; `closed`
+  // then runs on the UI thread. False when no host is there (`closed` never runs then).
+  static bool closeProxy(std::function<void()> closed = {});
 };
 
 }  // namespace qor::app

@@ -6,6 +6,7 @@ const QString LocalStorage::kLoginModelKey = QStringLiteral("LoginModel");
 const QString LocalStorage::kLanguageModelKey = QStringLiteral("LanguageModel");
 const QString LocalStorage::kUuidKey = QStringLiteral("uuid");
 const QString LocalStorage::kAreaListKey = QStringLiteral("AreaList");
+const QString LocalStorage::kApiPortKey = QStringLiteral("apiPort");
 
 LocalStorage::LocalStorage(QString path) : _file(std::move(path)) {}
 
@@ -31,6 +32,19 @@ std::optional<LanguageModel> LocalStorage::getLanguageModel() const {
 bool LocalStorage::saveUUID(const QString& uuid) { return _file.setValue(kUuidKey, uuid); }
 
 std::optional<QString> LocalStorage::getStorageUUID() const { return _file.value(kUuidKey); }
+
+bool LocalStorage::saveApiPort(int port) {
+  return _file.setValue(kApiPortKey, QString::number(port));
+}
+
+std::optional<int> LocalStorage::getApiPort() const {
+  const std::optional<QString> stored = _file.value(kApiPortKey);
+  if (!stored) return std::nullopt;
+  bool ok = false;
+  const int port = stored->toInt(&ok);
+  if (!ok || port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
 
 bool LocalStorage::saveAreaList(const std::vector<AreaModel>& areas) {
   Json list = Json::array();

@@ -1,6 +1,7 @@
 #pragma once
 // The App's state that survives a restart: the last sign-in, the chosen language, the device
-// identifier and the country list, each under its own key of the preferences file.
+// identifier, the country list and the control API's port, each under its own key of the
+// preferences file.
 //
 // The sign-in record is stored as the service sent it: its password stays in the service's
 // encrypted form, and the file is readable by its owner only.
@@ -21,6 +22,7 @@ class LocalStorage {
   static const QString kLanguageModelKey;
   static const QString kUuidKey;
   static const QString kAreaListKey;
+  static const QString kApiPortKey;
 
   explicit LocalStorage(QString path = PreferencesFile::defaultPath());
 
@@ -34,6 +36,10 @@ class LocalStorage {
 
   bool saveUUID(const QString& uuid);
   std::optional<QString> getStorageUUID() const;
+
+  bool saveApiPort(int port);
+  // Nothing when absent or not a port number.
+  std::optional<int> getApiPort() const;
 
   bool saveAreaList(const std::vector<AreaModel>& areas);
   std::optional<std::vector<AreaModel>> getAreaList() const;

@@ -77,7 +77,7 @@ std::optional<Json> ChangeProxyViewModel::config(const SearchViewModel& areas) c
 }
 
 void ChangeProxyViewModel::changeProxy(HomePageController* controller) {
-  if (!controller) return;
+  if (!controller || !controller->loginViewModel()->requireSignIn()) return;
   const std::optional<Json> proxy = config(*controller->searchViewModel());
   if (!proxy) return;
   QPointer<ChangeProxyViewModel> self(this);

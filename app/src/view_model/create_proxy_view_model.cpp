@@ -55,7 +55,7 @@ std::optional<Json> CreateProxyViewModel::config(const SearchViewModel& areas) c
 }
 
 void CreateProxyViewModel::createProxy(HomePageController* controller) {
-  if (!controller) return;
+  if (!controller || !controller->loginViewModel()->requireSignIn()) return;
   const std::optional<Json> proxy = config(*controller->searchViewModel());
   if (!proxy) return;
   QPointer<CreateProxyViewModel> self(this);

@@ -128,6 +128,13 @@ void LoginViewModel::setRecharge(bool show, const QString& message) {
 
 void LoginViewModel::showLoginDialog() { setShowLoginView(true); }
 
+bool LoginViewModel::requireSignIn() {
+  if (_isLogin) return true;
+  InitialBinding::loadingOverlay().showInfo(Translator::instance().translate("Please sign in first"));
+  showLoginDialog();
+  return false;
+}
+
 void LoginViewModel::setShowLoginView(bool show) {
   if (_showLoginView == show) return;
   _showLoginView = show;

@@ -30,6 +30,7 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(bool passwordFocused MEMBER _passwordFocused NOTIFY passwordFocusedChanged)
   Q_PROPERTY(bool obscurePassword MEMBER _obscurePassword NOTIFY obscurePasswordChanged)
   Q_PROPERTY(bool exitHovered MEMBER _exitHovered NOTIFY exitHoveredChanged)
+  Q_PROPERTY(bool quitHovered MEMBER _quitHovered NOTIFY quitHoveredChanged)
   Q_PROPERTY(bool rechargeHovered MEMBER _rechargeHovered NOTIFY rechargeHoveredChanged)
   Q_PROPERTY(bool showRecharge READ showRecharge NOTIFY rechargeChanged)
   Q_PROPERTY(QString rechargeMessage READ rechargeMessage NOTIFY rechargeChanged)
@@ -69,6 +70,9 @@ class LoginViewModel : public QObject {
 
   // Opens the sign-in dialog.
   Q_INVOKABLE void showLoginDialog();
+  // For actions that need the core, which runs only while signed in: true when signed in;
+  // otherwise asks the user to sign in (a toast and the sign-in dialog) and returns false.
+  Q_INVOKABLE bool requireSignIn();
 
   // Signs out: tells the service (with the session being ended), forgets the stored record,
   // closes the proxy core and clears the proxy list.
@@ -94,6 +98,7 @@ class LoginViewModel : public QObject {
   void passwordFocusedChanged();
   void obscurePasswordChanged();
   void exitHoveredChanged();
+  void quitHoveredChanged();
   void rechargeHoveredChanged();
   void rechargeChanged();
 
@@ -115,6 +120,7 @@ class LoginViewModel : public QObject {
   bool _passwordFocused = false;
   bool _obscurePassword = true;
   bool _exitHovered = false;
+  bool _quitHovered = false;
   bool _rechargeHovered = false;
   bool _showRecharge = false;
   QString _rechargeMessage;

@@ -76,6 +76,7 @@ void ProxyListViewModel::onList(const Json& payload) {
 }
 
 void ProxyListViewModel::deleteProxy(const QList<int>& indexes, SuccessCallback success) {
+  if (!signedIn()) return;
   QPointer<ProxyListViewModel> self(this);
   InitialBinding::requestRepository().deleteProxyRequest(
       ignoreFailure, indexes, [self, success = std::move(success)](const Json& payload) {
@@ -86,6 +87,7 @@ void ProxyListViewModel::deleteProxy(const QList<int>& indexes, SuccessCallback 
 }
 
 void ProxyListViewModel::batchDeleteProxy() {
+  if (!signedIn()) return;
   QList<int> indexes;
   for (const ProxyModel& proxy : _selectedProxyList) indexes.append(proxy.index);
   QPointer<ProxyListViewModel> self(this);
@@ -105,10 +107,12 @@ void ProxyListViewModel::copyCreateProxy(const ProxyModel& proxy) {
 }
 
 void ProxyListViewModel::copyCreateProxyAt(int row) {
+  if (!signedIn()) return;
   if (const ProxyModel* proxy = proxyAt(row)) copyCreateProxy(*proxy);
 }
 
 void ProxyListViewModel::changeSession(int index) {
+  if (!signedIn()) return;
   InitialBinding::requestRepository().changeSessionRequest(ignoreFailure, index, [](const Json&) {
     InitialBinding::loadingOverlay().showSuccess(
         Translator::instance().translate(QStringLiteral("success")));
@@ -116,6 +120,7 @@ void ProxyListViewModel::changeSession(int index) {
 }
 
 void ProxyListViewModel::extract(int index) {
+  if (!signedIn()) return;
   setExtractLinkController(InitialBinding::requestRepository().extractLink(index));
   const auto proxy = std::find_if(proxyList().begin(), proxyList().end(),
                                   [index](const ProxyModel& p) { return p.index == index; });

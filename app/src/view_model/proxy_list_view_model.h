@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,11 @@ class ProxyListViewModel : public QObject {
   ProxyStatsViewModel* stats() { return &_stats; }
   ProxyCheckViewModel* check() { return &_check; }
 
+  // Asked before a user's action that needs the core (delete, copy, switch IP, extract); an
+  // action goes ahead only when it says yes. Without one, every action goes ahead.
+  using SignInGate = std::function<bool()>;
+  void setSignInGate(SignInGate gate) { _signInGate = std::move(gate); }
+
   // Refreshes the list; a failure starts the retry timer unless it was started before.
   Q_INVOKABLE void getProxyDetailList(bool isLoading = false);
   // Deletes the proxies with these indexes, then refreshes and calls `success`.
@@ -124,6 +130,7 @@ class ProxyListViewModel : public QObject {
   void _cancelTimer();
   void _changeProxyListModelState();
   void _showExtractResultDialog();
+  bool signedIn() const { return !_signInGate || _signInGate(); }
 
   bool _isTimerStarted = false;
   std::unique_ptr<QTimer> _timer;
@@ -137,6 +144,7 @@ class ProxyListViewModel : public QObject {
   int _exportCount = 0;  // and how many it has
   ProxyStatsViewModel _stats{_rows};
   ProxyCheckViewModel _check;
+  SignInGate _signInGate;
 };
 
 }  // namespace qor::app

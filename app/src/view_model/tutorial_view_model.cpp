@@ -73,6 +73,7 @@ void TutorialViewModel::onConfigLoaded(const Json& payload) {
 }
 
 void TutorialViewModel::manualChange(HomePageController* controller) {
+  if (controller && !controller->loginViewModel()->requireSignIn()) return;
   auto config = manualChangeConfig(_configText, _loadedProxyConfig, _proxyModels);
   if (const auto* problem = std::get_if<ManualConfigProblem>(&config)) {
     InitialBinding::loadingOverlay().showError(problem->message);

@@ -2,7 +2,8 @@ import QtQuick
 import QorApp
 
 // The account panel under the top bar's account entry: account, e-mail, traffic balance (a tap
-// offers to recharge), LAN access and "Exit". The owner signs out on exitRequested.
+// offers to recharge), LAN access, "Exit" and "Quit". The owner signs out on exitRequested and
+// ends the program on quitRequested.
 Item {
     id: panel
     width: 220
@@ -11,6 +12,7 @@ Item {
     required property LoginViewModel vm
     required property LanAccessViewModel lanAccess
     signal exitRequested()
+    signal quitRequested()
 
     // A soft shadow: two faint outlines around the panel.
     Rectangle {
@@ -167,6 +169,28 @@ Item {
                     text: qsTr("Exit")
                     font.pixelSize: Theme.fontTitle
                     color: exitRow.textColor
+                }
+            ]
+        }
+
+        HoverRow {
+            id: quitRow
+            objectName: "quitRow"
+            width: 220 - 32
+            height: 50
+            normalIcon: "personalCenter_quitNormal.png"
+            hoverIcon: "personalCenter_quitHover.png"
+            hovered: panel.vm.quitHovered
+            onHoverChange: (hovered) => panel.vm.quitHovered = hovered
+            onTapped: {
+                panel.vm.showPersonalCenter = false
+                panel.quitRequested()
+            }
+            content: [
+                Text {
+                    text: qsTr("Quit")
+                    font.pixelSize: Theme.fontTitle
+                    color: quitRow.textColor
                 }
             ]
         }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QorApp
 
-// A modal question with "Cancel" and "Sure". Only the buttons close it; the owner acts in
-// onSure / onCancel. Its buttons are named after the dialog: <objectName>Cancel, <objectName>Sure.
+// A modal question with "Cancel" and "Sure" (or the owner's labels). Only the buttons close it;
+// the owner acts in onSure / onCancel. Its buttons are named after the dialog:
+// <objectName>Cancel, <objectName>Sure.
 ModalDialog {
     id: dialog
     width: 360
@@ -11,6 +12,8 @@ ModalDialog {
 
     property string title: qsTr("Tips")
     property string message
+    property string cancelText: qsTr("Cancel")
+    property string sureText: qsTr("Sure")
     signal sure()
     signal cancel()
 
@@ -38,7 +41,7 @@ ModalDialog {
 
             PillButton {
                 objectName: dialog.objectName + "Cancel"
-                text: qsTr("Cancel")
+                text: dialog.cancelText
                 filled: false
                 onClicked: {
                     dialog.close()
@@ -47,7 +50,7 @@ ModalDialog {
             }
             PillButton {
                 objectName: dialog.objectName + "Sure"
-                text: qsTr("Sure")
+                text: dialog.sureText
                 onClicked: {
                     dialog.close()
                     dialog.sure()

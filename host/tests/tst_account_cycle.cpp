@@ -1,0 +1,173 @@
+// An account's proxies follow its sign-in, in the real window (offscreen) with the real core and
+// provider-sim behind it (linked_screen_fixture.h), and curl as the program that uses the ports:
+// a proxy created in the window serves; sign-out stops it and the App asks to sign in for what
+// needs the core; signing in again serves the same port, "Switch IP" gives curl a new exit IP and
+// deleting the proxy closes its port. "Quit" in the account menu ends with every port closed.
+
+#include <QProcess>
+
+#include "common/loading_overlay.h"
+#include "linked_screen_fixture.h"
+
+using namespace qor::app;
+using qor::test::controller;
+using qor::test::findItem;
+using qor::test::listViewModel;
+
+namespace {
+
+// curl's exit status when it could not connect to the proxy.
+constexpr int kCurlCouldNotConnect = 7;
+
+struct CurlAnswer {
+  int exitCode = -1;
+  qor::app::Json echo;  // what the echo host said; null without an answer
+};
+
+// A plain request to the simulator's echo host through the HTTP proxy on loopback `port`.
+CurlAnswer curlThrough(int port) {
+  QProcess curl;
+  curl.start(QStringLiteral("curl"),
+             {"--silent", "--max-time", "10", "--proxy",
+              QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"});
+  if (!curl.waitForFinished(15000)) {
+    curl.kill();
+    curl.waitForFinished();
+    return {};
+  }
+  return {curl.exitCode(), qor::app::Json::parse(curl.readAllStandardOutput().toStdString(),
+                                                 nullptr, false)};
+}
+
+QString exitIpThrough(int port) {
+  const CurlAnswer answer = curlThrough(port);
+  if (answer.exitCode != 0 || !answer.echo.is_object()) return {};
+  return QString::fromStdString(answer.echo.value("ip", ""));
+}
+
+}  // namespace
+
+class TestAccountCycle : public qor::test::LinkedScreenFixture {
+  Q_OBJECT
+
+  LoginViewModel& login() { return *controller().loginViewModel(); }
+
+  void openAccountMenu() {
+    click(findItem(*_app, "accountEntry"));
+    QTRY_VERIFY(findItem(*_app, "personalCenterView")->isVisible());
+  }
+
+  void signInFromTheDialog() {
+    QTRY_VERIFY(popupOpen("loginView"));
+    type("accountField", _account.username);
+    type("passwordField", _account.password);
+    click(findItem(*_app, "loginButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(login().isLogin(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
+  }
+
+  // A sticky proxy of one port, made in the create dialog as a user makes it.
+  void createStickyProxy(const QString& name) {
+    click(findItem(*_app, "addNewPort"));
+    QTRY_VERIFY(popupOpen("createProxyView"));
+    type("createName", name);
+    click(findItem(*_app, "createSessionType"));
+    QTRY_VERIFY(findItem(*_app, "createSessionTypeItem1"));
+    click(findItem(*_app, "createSessionTypeItem1"));
+    click(findItem(*_app, "createProxyPort"));
+    QTRY_VERIFY_WITH_TIMEOUT(!popupOpen("createProxyView"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowIndexes().size(), 1, 5000);
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
+    launchApp();
+    clearProxies();
+    refreshTable();
+  }
+
+  void cleanupTestCase() { _app.reset(); }
+
+  void signOutStopsTheProxiesAndSigningInServesThemAgain() {
+    createStickyProxy("cycle");
+    const int port = listViewModel().proxyList()[0].port;
+    const CurlAnswer before = curlThrough(port);
+    QCOMPARE(before.exitCode, 0);
+    QVERIFY(before.echo.is_object());
+    QCOMPARE(QString::fromStdString(before.echo.value("account", "")), _account.username);
+
+    // Sign-out: the control API and the account's port are gone.
+    openAccountMenu();
+    click(findItem(*_app, "exitRow"));
+    QTRY_VERIFY(!login().isLogin());
+    QTRY_VERIFY_WITH_TIMEOUT(!qor::test::portAnswers(apiPort()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(curlThrough(port).exitCode, kCurlCouldNotConnect, 10000);
+    QVERIFY(rowIndexes().isEmpty());
+
+    // Signed out, "Add new port" asks to sign in instead of failing at the core.
+    click(findItem(*_app, "addNewPort"));
+    QCOMPARE(shownToast(), QStringLiteral("Please sign in first"));
+    QVERIFY(!popupOpen("createProxyView"));
+    QTRY_VERIFY(popupOpen("loginView"));
+    QVERIFY(qor::test::waitForNoToast());
+
+    // Signing in again: the stored proxy serves on the same port for this account.
+    signInFromTheDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!listViewModel().timerRunning(), 10000);
+    refreshTable();
+    QCOMPARE(listViewModel().proxyList()[0].port, port);
+    const CurlAnswer again = curlThrough(port);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(QString::fromStdString(again.echo.value("account", "")), _account.username);
+
+    // "Switch IP": sticky until switched, then curl sees another exit IP.
+    const QString first = exitIpThrough(port);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(exitIpThrough(port), first);
+    click(cell(0, "rowSwitchIp"));
+    QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
+    QCOMPARE(InitialBinding::loadingOverlay().toastText(), QStringLiteral("success"));
+    const QString second = exitIpThrough(port);
+    QVERIFY(!second.isEmpty());
+    QVERIFY2(second != first, qPrintable(first + " stayed"));
+
+    // Deleting the proxy closes its port.
+    click(cell(0, "rowDelete"));
+    QTRY_VERIFY_WITH_TIMEOUT(coreIndexes().isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(curlThrough(port).exitCode, kCurlCouldNotConnect, 10000);
+  }
+
+  // Last: "Quit" ends the App. The event loop is asked to end only when the core has closed the
+  // control API and every proxy port.
+  void quitFromTheAccountMenuClosesEveryPortFirst() {
+    if (!login().isLogin()) {
+      login().showLoginDialog();
+      signInFromTheDialog();
+    }
+    clearProxies();
+    const int index = addProxy("quit", "qor", "", 1, 2);
+    QVERIFY(index >= 0);
+    refreshTable();
+    const int port = listViewModel().proxyList()[0].port;
+    QCOMPARE(curlThrough(port).exitCode, 0);
+
+    bool quitAsked = false;
+    QList<int> answeringAtQuit;
+    controller().windowUtil()->setQuitAction([&] {
+      quitAsked = true;
+      for (int open : {apiPort(), port, port + 1}) {
+        if (qor::test::portAnswers(open)) answeringAtQuit.append(open);
+      }
+    });
+    openAccountMenu();
+    shoot("account_menu_quit_en.png");
+    click(findItem(*_app, "quitRow"));
+    QTRY_VERIFY_WITH_TIMEOUT(quitAsked, 10000);
+    QCOMPARE(answeringAtQuit, QList<int>());
+    QVERIFY(!qor::test::appWindow()->isVisible());
+  }
+};
+
+QTEST_MAIN(TestAccountCycle)
+#include "tst_account_cycle.moc"
