@@ -13,9 +13,15 @@ else()
   return()
 endif()
 
+# ASan's quarantine keeps freed memory (up to 256 MiB), so RSS says nothing there: leaks are
+# LeakSanitizer's to report when the core exits.
+set(soak_rss_bound)
+if(QOR_SANITIZE)
+  set(soak_rss_bound --max-rss-growth-mib 1024)
+endif()
 # --base-port 0: a free block of ports, as other trees may run their tests at the same time.
 add_test(NAME soak_short
   COMMAND ${soak_program} --core $<TARGET_FILE:qor-core> --base-port 0 --seconds 60 --concurrency 300
-          --think-ms 500 --max-unexpected-ratio 0)
+          --think-ms 500 --max-unexpected-ratio 0 ${soak_rss_bound})
 # It keeps two cores busy; ctest -j counts them, so fewer tests run beside it.
 set_tests_properties(soak_short PROPERTIES LABELS soak PROCESSORS 2 TIMEOUT 420)
