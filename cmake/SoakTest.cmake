@@ -20,8 +20,10 @@ if(QOR_SANITIZE)
   set(soak_rss_bound --max-rss-growth-mib 1024)
 endif()
 # --base-port 0: a free block of ports, as other trees may run their tests at the same time.
+# --far-end-seconds 15: beside the other tests (and in a Debug or sanitized build) a vanished
+# client's far end has been seen to end 5 s late; a far end the core keeps open stays open.
 add_test(NAME soak_short
   COMMAND ${soak_program} --core $<TARGET_FILE:qor-core> --base-port 0 --seconds 60 --concurrency 300
-          --think-ms 500 --max-unexpected-ratio 0 ${soak_rss_bound})
+          --think-ms 500 --far-end-seconds 15 --max-unexpected-ratio 0 ${soak_rss_bound})
 # It keeps two cores busy; ctest -j counts them, so fewer tests run beside it.
 set_tests_properties(soak_short PROPERTIES LABELS soak PROCESSORS 2 TIMEOUT 420)

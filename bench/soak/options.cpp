@@ -43,6 +43,7 @@ const std::map<std::string, Setter>& Setters() {
       {"--slow-gap-ms", SetDuration(&SoakOptions::slowGap)},
       {"--head-deadline", SetDuration(&SoakOptions::headDeadline)},
       {"--answer-deadline", SetDuration(&SoakOptions::answerDeadline)},
+      {"--far-end-seconds", SetDuration(&SoakOptions::farEnd)},
       {"--settle", SetDuration(&SoakOptions::settle)},
       {"--max-unexpected-ratio", SetNumber(&SoakOptions::maxUnexpectedRatio)},
       {"--max-rss-growth-mib", SetNumber(&SoakOptions::maxRssGrowthMiB)},
@@ -109,6 +110,7 @@ std::string Usage() {
          "[--ports-per-slot 8]\n"
          "                [--core-nofile N] [--exhaust-seconds S] [--burst-every 10] [--burst-size 12]\n"
          "                [--poll-ms 200] [--slow-gap-ms 1000] [--head-deadline 20] [--answer-deadline 10]\n"
+         "                [--far-end-seconds 5]\n"
          "                [--settle 5] [--max-unexpected-ratio 0.001] [--max-rss-growth-mib 32] [--seed N] [--keep]\n";
 }
 

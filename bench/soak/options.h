@@ -29,6 +29,7 @@ struct SoakOptions {
   std::chrono::milliseconds slowGap{1000};
   std::chrono::seconds headDeadline{20};    // the core's, for a request head
   std::chrono::seconds answerDeadline{10};  // the core's, for the upstream's answer to CONNECT
+  std::chrono::seconds farEnd{5};           // a vanished client's far end must have ended by then
   std::chrono::seconds settle{5};
   double maxUnexpectedRatio = 0.001;  // of all tunnels
   double maxRssGrowthMiB = 32;

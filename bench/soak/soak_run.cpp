@@ -319,13 +319,14 @@ SoakResult RunSoak(const SoakOptions& asked) {
     result.setupError = "cannot make a working directory under /tmp";
     return result;
   }
+  const std::string coreOutput = result.workDir + "/core.out";
   // Forked before any thread of ours exists. The upstreams are processes of their own: each
   // tunnel costs them two descriptors, and every process here has the same hard limit.
   std::string error;
   const std::unique_ptr<ChildProcess> core =
       ChildProcess::Start({{options.core, "demo", "demo-pass-2024", std::to_string(ports.api)},
                            result.workDir,
-                           result.workDir + "/core.out",
+                           coreOutput,
                            options.coreOpenFiles},
                           error);
   std::vector<std::unique_ptr<ChildProcess>> upstreams;
@@ -345,7 +346,6 @@ SoakResult RunSoak(const SoakOptions& asked) {
     result.setupError = "cannot start " + options.core + ": " + error;
     return result;
   }
-  const std::string coreOutput = result.workDir + "/core.out";
   IoThread targets;
   TargetLedger ledger;
   StartTarget(targets.io(), ports.target, result.seed, ledger);
@@ -369,10 +369,12 @@ SoakResult RunSoak(const SoakOptions& asked) {
   for (const auto& upstream : upstreams) {
     if (const std::optional<std::string> ended = upstream->Ended()) result.upstreamEnded = *ended;
   }
-  result.tally = CountOutcomes(run.Outcomes(), ledger, {options.headDeadline, options.answerDeadline, 5s});
+  result.tally = CountOutcomes(run.Outcomes(), ledger, {options.headDeadline, options.answerDeadline, options.farEnd});
   // A sanitizer's report at exit (leaks) shows in the exit status.
   if (!result.crash) result.stopped = core->Stop();
-  if (result.crash || result.stopped != ChildProcess::kCleanExit) result.coreOutputTail = TailOf(coreOutput, kCoreOutputLines);
+  if (result.crash || result.stopped != ChildProcess::kCleanExit) {
+    result.coreOutputTail = TailOf(coreOutput, kCoreOutputLines);
+  }
   return result;
 }
 
