@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
-#   1. the normal build (core, simulator, host, App) and all its tests;
-#   2. the core's tests and the fuzz targets' saved inputs once more under AddressSanitizer +
-#      UndefinedBehaviorSanitizer;
+#   1. the normal build (core, simulator, host, App) and all its tests, among them a one-minute
+#      soak of the core (label soak);
+#   2. the core's tests, the fuzz targets' saved inputs and the soak once more under
+#      AddressSanitizer + UndefinedBehaviorSanitizer (the soak's own programs are the normal
+#      build's, driving the sanitized core);
 #   3. the fuzz targets (clang + libFuzzer), each for a bounded time.
 # Both of the first two replay every fuzz target's seeds and saved crash inputs (label fuzz_replay).
 set -euo pipefail
@@ -19,10 +21,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-echo "== the core's tests and the fuzz inputs again under ASan + UBSan"
+echo "== the core's tests, the fuzz inputs and the soak again under ASan + UBSan"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target core_tests fuzz_replays
-ctest --preset asan -j "$jobs" -L '^(core_|fuzz_replay)'
+cmake --build --preset asan -j "$jobs" --target core_tests fuzz_replays qor-core
+ctest --preset asan -j "$jobs" -L '^(core_|fuzz_replay|soak$)'
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (${fuzz_seconds}s each)"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qor::soak {
@@ -31,6 +32,7 @@ class ChildProcess {
 
   pid_t Pid() const { return pid_; }
   // How the program ended ("exit status 1", "signal 11"), once it has; none while it runs.
+  static constexpr std::string_view kCleanExit = "exit status 0";
   std::optional<std::string> Ended();
   // Moves the soft open-file limit of the running program; the hard limit stays.
   bool SetOpenFileLimit(rlim_t soft);

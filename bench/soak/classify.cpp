@@ -59,8 +59,11 @@ std::string_view Shortfall(const ClientOutcome& out, const std::optional<TargetV
       return verdict && verdict->endedAt > out.ended + deadlines.farEnd ? "far-end-kept-open" : "";
     case Behaviour::Refused407:
     case Behaviour::Refused502:
-      if (out.ending != Ending::EndedEarly || !out.established) return Name(out.ending);
-      return out.checked == 0 ? "" : "octets-after-refusal";
+      // The client has its 200 or SOCKS5 success before the upstream answers: the core tells of
+      // the refusal in the open tunnel with its 502 text, whole, then ends it; the refusal's own
+      // octets (the 407 carries a body) never come.
+      if (out.ending != Ending::InBand502) return Name(out.ending);
+      return out.inBandWhole ? "" : "502-text-cut";
     case Behaviour::UpstreamReset:
       if (out.ending != Ending::EndedEarly || !out.established) return Name(out.ending);
       return verdict && verdict->receivedAll ? "not-cut" : "";

@@ -90,7 +90,8 @@ void ControlChurn::ChangeProxy(std::size_t slot) {
 
 // Deletes the slot's proxy and adds it again on the same ports, trying each step until it
 // succeeds (neither can while the core is out of descriptors): the slot's window stays open until
-// then.
+// then. A core that cannot open some of the ports places the proxy past them, which is no success
+// here: that placement is deleted and the add tried again.
 void ControlChurn::Recreate(std::size_t slot) {
   slots_.Changes(slot).Open();
   const std::string query = ConfigQuery(slots_.Record(slot, ++version_));
@@ -102,8 +103,10 @@ void ControlChurn::Recreate(std::size_t slot) {
     }
     const ApiAnswer added = deleted ? Change("addProxy", query) : ApiAnswer{};
     if (added.Succeeded()) {
-      slots_.SetIndex(slot, added.Envelope()["data"]["index"].get<std::int64_t>());
-      break;
+      const nlohmann::json placed = added.Envelope()["data"];
+      slots_.SetIndex(slot, placed["index"].get<std::int64_t>());
+      if (placed.value("port", std::int64_t{0}) == slots_.FirstPort(slot)) break;
+      deleted = false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,7 @@ const std::map<std::string, Setter>& Setters() {
       {"--slow-gap-ms", SetDuration(&SoakOptions::slowGap)},
       {"--head-deadline", SetDuration(&SoakOptions::headDeadline)},
       {"--answer-deadline", SetDuration(&SoakOptions::answerDeadline)},
+      {"--far-end-seconds", SetDuration(&SoakOptions::farEnd)},
       {"--settle", SetDuration(&SoakOptions::settle)},
       {"--max-unexpected-ratio", SetNumber(&SoakOptions::maxUnexpectedRatio)},
       {"--max-rss-growth-mib", SetNumber(&SoakOptions::maxRssGrowthMiB)},
@@ -61,13 +63,16 @@ std::string Check(const SoakOptions& o) {
   if (o.duration.count() < 10) return "--seconds must be at least 10";
   if (o.concurrency == 0 || o.openPerSecond == 0) return "--concurrency and --open-per-second must be above 0";
   if (o.slots < 2 || o.stableSlots == 0 || o.stableSlots >= o.slots) return "--stable-slots must be 1 … --slots - 1";
-  if (o.portsPerSlot == 0 || o.basePort < 1024 || o.basePort + 10 + (o.slots + 1) * o.portsPerSlot > 32767) {
+  if (o.portsPerSlot == 0 || (o.basePort != 0 && o.basePort < 1024) ||
+      std::max<std::size_t>(o.basePort, 1024) + PortSpan(o) > kHighestPort) {
     return "the ports (--base-port, --slots, --ports-per-slot) must lie in 1024 … 32767";
   }
   return "";
 }
 
 }  // namespace
+
+std::size_t PortSpan(const SoakOptions& o) { return 10 + (o.slots + 1) * o.portsPerSlot; }
 
 std::optional<SoakOptions> ParseOptions(int argc, char** argv, std::string& error) {
   SoakOptions options;
@@ -105,6 +110,7 @@ std::string Usage() {
          "[--ports-per-slot 8]\n"
          "                [--core-nofile N] [--exhaust-seconds S] [--burst-every 10] [--burst-size 12]\n"
          "                [--poll-ms 200] [--slow-gap-ms 1000] [--head-deadline 20] [--answer-deadline 10]\n"
+         "                [--far-end-seconds 5]\n"
          "                [--settle 5] [--max-unexpected-ratio 0.001] [--max-rss-growth-mib 32] [--seed N] [--keep]\n";
 }
 

@@ -17,7 +17,7 @@ struct SoakOptions {
   std::size_t concurrency = 500;             // tunnels in flight
   std::size_t openPerSecond = 1000;          // new tunnels at most
   std::chrono::milliseconds thinkMax{2000};  // a client's longest pause between writes
-  std::uint16_t basePort = 21000;            // API, upstreams, target, then the proxies' ports
+  std::uint16_t basePort = 21000;            // API, upstreams, target, then the proxies' ports; 0: any free block
   std::size_t slots = 6;                     // proxies carrying traffic
   std::size_t stableSlots = 4;               // of which never changed
   std::size_t portsPerSlot = 8;
@@ -29,12 +29,17 @@ struct SoakOptions {
   std::chrono::milliseconds slowGap{1000};
   std::chrono::seconds headDeadline{20};    // the core's, for a request head
   std::chrono::seconds answerDeadline{10};  // the core's, for the upstream's answer to CONNECT
+  std::chrono::seconds farEnd{5};           // a vanished client's far end must have ended by then
   std::chrono::seconds settle{5};
   double maxUnexpectedRatio = 0.001;  // of all tunnels
   double maxRssGrowthMiB = 32;
   std::uint64_t seed = 0;  // 0: from the clock
   bool keepWorkDir = false;
 };
+
+// The run's ports lie in basePort … basePort + PortSpan, below the kernel's ephemeral ports.
+inline constexpr std::uint16_t kHighestPort = 32767;
+std::size_t PortSpan(const SoakOptions& o);
 
 // The options, or none with the complaint in `error`.
 std::optional<SoakOptions> ParseOptions(int argc, char** argv, std::string& error);

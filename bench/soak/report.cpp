@@ -127,6 +127,9 @@ std::vector<std::string> Faults(const SoakResult& r) {
   if (r.tally.mismatches > 0)
     faults.push_back(Text("%llu tunnels with wrong octets", (unsigned long long)r.tally.mismatches));
   if (r.crash) faults.push_back("the core ended during the run: " + *r.crash);
+  if (!r.crash && r.stopped != ChildProcess::kCleanExit) {
+    faults.push_back("the core did not end cleanly when stopped: " + r.stopped);
+  }
   if (r.upstreamEnded) faults.push_back("an upstream stand-in ended during the run: " + *r.upstreamEnded);
   const std::uint64_t mismatchedTunnels = r.tally.mismatches - r.tally.damagedHeads;
   const std::uint64_t unexpected =
@@ -165,7 +168,8 @@ nlohmann::json ReportJson(const SoakResult& r, const std::vector<std::string>& f
             {"start", Sample(r.start)},
             {"peak", Sample(r.peak)},
             {"end", Sample(r.end)},
-            {"crash", r.crash ? *r.crash : ""}}},
+            {"crash", r.crash ? *r.crash : ""},
+            {"stopped", r.stopped}}},
           {"api",
            {{"polls", r.churn.polls},
             {"get_proxy_list_p50_ms", bench::Percentile(r.churn.pollMs, 0.50)},
@@ -227,6 +231,7 @@ std::string ReportText(const SoakResult& r, const std::vector<std::string>& faul
         r.exhaustion.dropped ? "yes" : "no", r.exhaustion.probesCompleted, r.exhaustion.probes,
         r.exhaustion.apiAnswered ? "yes" : "no");
   }
+  if (!r.coreOutputTail.empty()) out << "the core's output, last lines:\n" << r.coreOutputTail;
   if (!r.workDir.empty()) out << "core's working directory kept: " << r.workDir << "\n";
   return out.str();
 }

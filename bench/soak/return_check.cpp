@@ -49,6 +49,8 @@ void ReturnCheck::End(bool orderly) {
   if (inBand_ && orderly && held_ != kCoreError) failed_ = true;
 }
 
+bool ReturnCheck::InBandWhole() const { return inBand_ && held_ == kCoreError; }
+
 void ReturnCheck::Check(std::span<const std::uint8_t> octets) {
   const std::uint64_t remaining = expected_.length - checked_;
   const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(octets.size(), remaining));

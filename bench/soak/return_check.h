@@ -1,8 +1,9 @@
 #pragma once
 // Checks the octets that come back through a tunnel against the stream that should come back.
-// The core reports a failure to reach the upstream inside an open tunnel (a SOCKS5 client has
-// its success reply before the upstream is dialled; an HTTP client its "200" before the upstream
-// answers): its "502 connect to proxy error" text is told apart from the stream and from damage.
+// The core reports a failure to reach the upstream, or the upstream's refusal, inside an open
+// tunnel (a SOCKS5 client has its success reply before the upstream is dialled; an HTTP client
+// its "200" before the upstream answers): its "502 connect to proxy error" text is told apart
+// from the stream and from damage.
 
 #include <cstdint>
 #include <span>
@@ -30,6 +31,7 @@ class ReturnCheck {
   bool Complete() const { return !inBand_ && checked_ == expected_.length && (!expected_.untilEnd || endedInOrder_); }
   bool EndedInOrder() const { return endedInOrder_; }
   bool InBandError() const { return inBand_; }
+  bool InBandWhole() const;
   std::uint64_t Checked() const { return checked_; }
 
  private:

@@ -12,6 +12,9 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdio>
+#include <deque>
+#include <fstream>
+#include <random>
 #include <thread>
 
 #include "bench_net.h"
@@ -31,6 +34,7 @@ constexpr std::size_t kProbes = 50;
 constexpr std::size_t kProbeHeadroom = 64;
 constexpr std::size_t kSocketSlack = 2;
 constexpr auto kDrainLimit = 150s;
+constexpr std::size_t kCoreOutputLines = 60;
 
 struct Ports {
   std::uint16_t api, upstreamA, upstreamB, target, firstProxy, scratch;
@@ -67,6 +71,32 @@ std::uint16_t BusyPort(const Ports& ports) {
     if (!PortFree(port)) return port;
   }
   return 0;
+}
+
+// A base port whose whole block is free, tried at random so that runs beside each other on one
+// machine (test runs of several trees) seldom meet; 0 when none of the tries was free.
+std::uint16_t FreeBasePort(SoakOptions o) {
+  constexpr std::uint16_t kLowest = 20000;
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::size_t> pick(kLowest, kHighestPort - PortSpan(o));
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    o.basePort = static_cast<std::uint16_t>(pick(random));
+    if (BusyPort(PortsOf(o)) == 0) return o.basePort;
+  }
+  return 0;
+}
+
+// The last lines of a file: the end of a program's output, where a sanitizer or a fault says why.
+std::string TailOf(const std::string& path, std::size_t lines) {
+  std::ifstream in(path);
+  std::deque<std::string> tail;
+  for (std::string line; std::getline(in, line);) {
+    tail.push_back(std::move(line));
+    if (tail.size() > lines) tail.pop_front();
+  }
+  std::string text;
+  for (const std::string& line : tail) text += line + "\n";
+  return text;
 }
 
 std::string MakeWorkDir() {
@@ -263,9 +293,17 @@ class SoakRun {
 
 }  // namespace
 
-SoakResult RunSoak(const SoakOptions& options) {
+SoakResult RunSoak(const SoakOptions& asked) {
   SoakResult result;
-  result.options = options;
+  result.options = asked;
+  const SoakOptions& options = result.options;
+  if (options.basePort == 0) {
+    result.options.basePort = FreeBasePort(options);
+    if (options.basePort == 0) {
+      result.setupError = "no free block of ports found for --base-port 0";
+      return result;
+    }
+  }
   result.seed = options.seed != 0
                     ? options.seed
                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -281,13 +319,14 @@ SoakResult RunSoak(const SoakOptions& options) {
     result.setupError = "cannot make a working directory under /tmp";
     return result;
   }
+  const std::string coreOutput = result.workDir + "/core.out";
   // Forked before any thread of ours exists. The upstreams are processes of their own: each
   // tunnel costs them two descriptors, and every process here has the same hard limit.
   std::string error;
   const std::unique_ptr<ChildProcess> core =
       ChildProcess::Start({{options.core, "demo", "demo-pass-2024", std::to_string(ports.api)},
                            result.workDir,
-                           result.workDir + "/core.out",
+                           coreOutput,
                            options.coreOpenFiles},
                           error);
   std::vector<std::unique_ptr<ChildProcess>> upstreams;
@@ -330,8 +369,12 @@ SoakResult RunSoak(const SoakOptions& options) {
   for (const auto& upstream : upstreams) {
     if (const std::optional<std::string> ended = upstream->Ended()) result.upstreamEnded = *ended;
   }
-  result.tally = CountOutcomes(run.Outcomes(), ledger, {options.headDeadline, options.answerDeadline, 5s});
-  if (!result.crash) core->Stop();
+  result.tally = CountOutcomes(run.Outcomes(), ledger, {options.headDeadline, options.answerDeadline, options.farEnd});
+  // A sanitizer's report at exit (leaks) shows in the exit status.
+  if (!result.crash) result.stopped = core->Stop();
+  if (result.crash || result.stopped != ChildProcess::kCleanExit) {
+    result.coreOutputTail = TailOf(coreOutput, kCoreOutputLines);
+  }
   return result;
 }
 

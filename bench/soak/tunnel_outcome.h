@@ -32,6 +32,7 @@ struct ClientOutcome {
   Ending ending = Ending::Aborted;
   bool established = false;   // the proxy said the tunnel was open
   std::uint64_t checked = 0;  // octets that came back, each checked
+  bool inBandWhole = false;   // the core's 502 text came whole (InBand502)
   bool endedByReset = false;
   std::string connectError;  // why the connection to the proxy port failed
   int httpStatus = 0;

@@ -168,6 +168,7 @@ asio::awaitable<void> Relay(TunnelIo& io, const TunnelScript& script, std::strin
   WriterResult writer;
   co_await (Writer(io, script, streams.up, writer) && Reader(io, check, std::move(early), out.endedByReset));
   out.checked = check.Checked();
+  out.inBandWhole = check.InBandWhole();
   out.ending = Decide(script, writer, check);
 }
 

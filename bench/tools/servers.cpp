@@ -63,7 +63,7 @@ asio::awaitable<void> AnswerPlainRequests(tcp::socket client, asio::streambuf& h
 
 constexpr std::string_view kRefused407 =
     "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"upstream\"\r\n"
-    "Content-Length: 0\r\n\r\n";
+    "Content-Length: 23\r\n\r\nauthentication required";
 constexpr std::string_view kRefused502 = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
 
 // The fault a CONNECT target's address asks for: 127.0.1.<fault>.

@@ -38,7 +38,7 @@ int RunUpstream(std::uint16_t port);
 // the fault of each tunnel, and its expected outcome is known.
 enum class UpstreamFault : std::uint8_t {
   None = 0,
-  Refuse407 = 1,       // "407 Proxy Authentication Required", no body, then close
+  Refuse407 = 1,       // "407 Proxy Authentication Required" with a body, then close
   Refuse502 = 2,       // "502 Bad Gateway", no body, then close
   ResetMidStream = 3,  // relays, then resets both sides after 1–32 KiB have passed either way
   Stall = 4,           // reads the request and never answers, until the other side closes

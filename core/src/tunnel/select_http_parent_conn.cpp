@@ -80,7 +80,11 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
     co_return Fail(std::move(upstream), CauseOf(answer.err, FailureCause::UpstreamRefused),
                    "read reply from " + auth.ProxyUrl + " , err:" + answer.err.Text());
   }
-  // A refusal ends the tunnel here: what follows it is no stream the client asked for.
+  // A refusal ends the tunnel here: what follows it is no stream the client asked for. The client
+  // already has its 200 (sent above, after the connect) or its SOCKS5 success (sent before the
+  // dial), so it learns of the refusal as of an upstream that never answered: the handler's 502
+  // text in the open tunnel, then the end; none of the refusal's octets. The 200 stays ahead of
+  // the CONNECT as the dialer's order has it, and SOCKS5 clients could not be told otherwise.
   if (const std::string refusal = RefusalOf(answer.value.statusLine); !refusal.empty()) {
     co_return Fail(std::move(upstream), FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: " + refusal);
   }

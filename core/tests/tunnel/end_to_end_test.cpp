@@ -188,10 +188,17 @@ TEST(TunnelEndToEnd, RealClientHelloReachesTheSimulatorAsConnect) {
   EXPECT_EQ(logins[0]["username"], "demo-zone-qor-rg-US");
 }
 
+enum class Upstream { Unreachable, Silent, Refuses };
+
+// A refusal with a body, and the upstream keeps its side open: the core ends the tunnel itself
+// and passes none of it on.
+constexpr std::string_view kRefusal =
+    "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 13\r\n\r\nnot for you\r\n";
+
 struct FailureCase {
   std::string name;
   Client client;
-  bool upstreamAccepts;  // false: nobody listens
+  Upstream upstream;
   std::string expected;  // everything the client receives after its handshake, until the close
 };
 
@@ -199,12 +206,17 @@ class UpstreamFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(UpstreamFailure, ClientIsToldInItsOwnStream) {
   const FailureCase& c = GetParam();
-  LoopbackServer silent([](TestSocket& connection) {
+  LoopbackServer upstream([&c](TestSocket& connection) {
     connection.SetTimeout(std::chrono::seconds(20));
-    connection.ReadUntilClose();  // never answers
+    if (c.upstream == Upstream::Refuses) {
+      connection.ReadUntil("\r\n\r\n");
+      connection.Send(kRefusal);
+    }
+    connection.ReadUntilClose();
   });
   ItemConfig item = DemoItem();
-  item.ProxyUrl = c.upstreamAccepts ? silent.address() : "127.0.0.1:" + std::to_string(FreePort());
+  item.ProxyUrl =
+      c.upstream == Upstream::Unreachable ? "127.0.0.1:" + std::to_string(FreePort()) : upstream.address();
   const int port = OpenPort(SharedProxy("http", true), item);
 
   TestSocket client = TestSocket::Connect(port);
@@ -218,12 +230,19 @@ TEST_P(UpstreamFailure, ClientIsToldInItsOwnStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpstreamFailure,
-                         ::testing::Values(FailureCase{"http_client_unreachable", Client::HttpConnect, false, kBadGateway},
-                                           FailureCase{"socks5_client_unreachable", Client::Socks5NoAuth, false, kBadGateway},
-                                           FailureCase{"http_client_never_answered", Client::HttpConnect, true,
-                                                       kEstablished + kBadGateway},
-                                           FailureCase{"socks5_client_never_answered", Client::Socks5NoAuth, true,
-                                                       kBadGateway}),
+                         ::testing::Values(
+                             FailureCase{"http_client_unreachable", Client::HttpConnect, Upstream::Unreachable,
+                                         kBadGateway},
+                             FailureCase{"socks5_client_unreachable", Client::Socks5NoAuth, Upstream::Unreachable,
+                                         kBadGateway},
+                             FailureCase{"http_client_never_answered", Client::HttpConnect, Upstream::Silent,
+                                         kEstablished + kBadGateway},
+                             FailureCase{"socks5_client_never_answered", Client::Socks5NoAuth, Upstream::Silent,
+                                         kBadGateway},
+                             FailureCase{"http_client_refused", Client::HttpConnect, Upstream::Refuses,
+                                         kEstablished + kBadGateway},
+                             FailureCase{"socks5_client_refused", Client::Socks5NoAuth, Upstream::Refuses,
+                                         kBadGateway}),
                          [](const auto& test) { return test.param.name; });
 
 // The simulator's echo host reports the exit IP and the session the connection was admitted with.
