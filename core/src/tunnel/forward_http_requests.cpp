@@ -2,10 +2,8 @@
 // framed, sent upstream with the account's credentials and answered before the next is read, so
 // that every request is authenticated and routed on its own.
 
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
+#include <utility>
 
 #include "logging/log.h"
 #include "protocol/httputil/body_framing.h"
@@ -25,8 +23,6 @@ namespace qor::CommonTcp {
 namespace {
 
 using UpstreamConn = std::unique_ptr<net::Conn>;
-
-constexpr auto kAwaitTuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 // The answer when a kept upstream connection closed under a request that cannot go out again.
 constexpr std::string_view kUpstreamClosed = "upstream closed the connection";
@@ -52,21 +48,44 @@ bool Resendable(const httputil::Request& request, const httputil::BodyFraming& f
   return !fields.err && httputil::FieldValues(fields.value, "Expect").empty();
 }
 
-// Waits for the client's next request while watching the kept upstream connection, which an
-// upstream closes once it has been idle for a while. True when the upstream showed something
-// first (its end, a reset, or octets no request asked for): it can carry no further request.
-// Waits no longer than `until`; the client's head read then fails on the same deadline.
-asio::awaitable<bool> UpstreamEndedWhileIdle(net::Conn& client, net::Conn& upstream, net::TimePoint until) {
-  if (upstream.HasUnread()) co_return true;
-  if (client.HasUnread()) co_return false;
-  using namespace asio::experimental::awaitable_operators;
-  asio::steady_timer deadline(client.Socket().get_executor(), until);
-  const auto first =
-      co_await (client.Socket().async_wait(asio::socket_base::wait_read, kAwaitTuple) ||
-                upstream.Socket().async_wait(asio::socket_base::wait_read, kAwaitTuple) ||
-                deadline.async_wait(kAwaitTuple));
-  co_return first.index() == 1;
-}
+// Watches a kept upstream connection while its client is quiet: an upstream that shows anything
+// then (its end, a reset, octets no request asked for) has closed the connection as upstreams do
+// once it idles, and is closed here at once, so that the next request dials afresh. The watch is
+// a readiness callback on the connections' own thread: waiting costs no coroutine, and the
+// callback never runs while the handler uses the upstream.
+class IdleUpstreamWatch {
+ public:
+  explicit IdleUpstreamWatch(net::Conn& upstream) : state_(std::make_shared<State>(State{&upstream})) {
+    if (upstream.HasUnread()) {
+      Ended(*state_);
+      return;
+    }
+    upstream.Socket().async_wait(asio::socket_base::wait_read, [state = state_](const std::error_code& ec) {
+      if (!ec) Ended(*state);
+    });
+  }
+  ~IdleUpstreamWatch() { Stop(); }
+  IdleUpstreamWatch(const IdleUpstreamWatch&) = delete;
+  IdleUpstreamWatch& operator=(const IdleUpstreamWatch&) = delete;
+
+  // The upstream is the caller's again (closed if it ended meanwhile).
+  void Stop() {
+    net::Conn* upstream = std::exchange(state_->upstream, nullptr);
+    std::error_code ignored;
+    if (upstream != nullptr && upstream->IsOpen()) upstream->Socket().cancel(ignored);
+  }
+
+ private:
+  struct State {
+    net::Conn* upstream;  // null once the watch has stopped
+  };
+  static void Ended(State& state) {
+    if (state.upstream != nullptr) state.upstream->Close();
+    state.upstream = nullptr;
+  }
+
+  std::shared_ptr<State> state_;
+};
 
 std::string_view AsText(const std::vector<std::uint8_t>& octets) {
   return {reinterpret_cast<const char*>(octets.data()), octets.size()};
@@ -220,12 +239,11 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     }
     if (!response.value.keepsAlive || response.value.framing.kind == httputil::BodyFraming::Kind::UntilClose) break;
 
-    const net::TimePoint idleUntil = net::Clock::now() + settings_.headReadTimeout;
-    const bool upstreamEnded = co_await UpstreamEndedWhileIdle(client, *upstream, idleUntil);
-    if (upstreamEnded) upstream->Close();
-    client.SetReadDeadline(idleUntil);
+    IdleUpstreamWatch idleWatch(*upstream);
+    client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
     const Head head = co_await readHttpHead(client, HeadMode::HttpOnly);
     client.SetReadDeadline(net::kNoDeadline);
+    idleWatch.Stop();
     if (head.err) {
       if (head.err.Text() == kHeadTooLarge) co_await RefuseRequest(client, kHeadTooLarge, 431);
       break;
