@@ -27,6 +27,7 @@ std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
   if (app->_engine->rootObjects().isEmpty()) return nullptr;
   InitialBinding::homePageController().windowUtil()->setTrayShown(
       [root = QPointer<MyApp>(app->_root.get())] { return root && root->trayManager().isShown(); });
+  InitialBinding::homePageController().windowUtil()->followMainWindow();
   WindowUtil::initWindowConfig();
   return app;
 }

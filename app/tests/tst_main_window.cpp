@@ -194,6 +194,20 @@ class TestMainWindow : public QObject {
     Translator::instance().selectLocale(QStringLiteral("en"), QString());
   }
 
+  // The window manager's own close (Alt+F4, a task bar's Close) asks the same question instead
+  // of closing the window over a program that runs on.
+  void windowManagersCloseWithoutATrayAsksToQuitOrMinimise() {
+    QVERIFY(qor::test::relaunch(_app));
+    InitialBinding::homePageController().loginViewModel()->setShowLoginView(false);
+    QVERIFY(!_app->root().trayManager().isShown());
+    WindowUtil& util = *InitialBinding::homePageController().windowUtil();
+    QVERIFY(!window()->close());
+    QTRY_VERIFY(qor::test::findObject(*_app, "quitPrompt")->property("opened").toBool());
+    QVERIFY(util.showQuitPrompt());
+    QVERIFY(window()->isVisible());
+    util.setShowQuitPrompt(false);
+  }
+
   // "Quit" in the prompt closes the core and ends the event loop only once the host says the
   // core has closed.
   void quitWaitsForTheCoreToClose() {

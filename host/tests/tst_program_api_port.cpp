@@ -73,6 +73,10 @@ class TestProgramApiPort : public QObject {
     for (const char* directory : {"config/QorManager", "data", "runtime"}) {
       QVERIFY(QDir().mkpath(_home.filePath(directory)));
     }
+    // Qt refuses a runtime directory others may read, and the single-instance lock would then
+    // be looked for elsewhere, shared with any other QorManager running on the machine.
+    QVERIFY(QFile::setPermissions(_home.filePath("runtime"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(QFile::copy(PreferencesFile::defaultPath(), preferences()));
   }
 

@@ -1,5 +1,7 @@
 #include "common/window_util.h"
 
+#include <QEvent>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -138,8 +140,17 @@ QWindow* WindowUtil::trackedWindow() {
     connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
       setMaximized(state == Qt::WindowMaximized);
     });
+    window->installEventFilter(this);
   }
   return window;
+}
+
+bool WindowUtil::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Close || watched != _tracked || _quitting) return QObject::eventFilter(watched, event);
+  // Closing the window must not leave the program running where nobody can find it.
+  event->ignore();
+  windowClose();
+  return true;
 }
 
 }  // namespace qor::app

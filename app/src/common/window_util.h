@@ -45,6 +45,9 @@ class WindowUtil : public QObject, public TrayListener {
 
   // Installs the tray icon and its menu; the first utility to do so receives the tray's events.
   void setTrayManager(TrayManager& tray);
+  // Starts following the loaded main window: its state, and the window manager's own close
+  // (Alt+F4, a task bar's Close), which then goes the way of the close button.
+  void followMainWindow() { trackedWindow(); }
 
   Q_INVOKABLE void windowMaximize();
   Q_INVOKABLE void windowMinimize();
@@ -67,6 +70,9 @@ class WindowUtil : public QObject, public TrayListener {
   void maximizedChanged();
   void showQuitPromptChanged();
   void windowDragStarted();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void setMaximized(bool maximized);
