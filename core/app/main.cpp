@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "qor/core.h"
+#include "util/io_pool.h"
 
 namespace {
 
@@ -41,5 +42,8 @@ int main(int argc, char** argv) {
 
   CloseOnSignals();
   Start(user.data(), user.size(), password.data(), password.size(), port);
+  // Close has ended every connection, but their last handlers may still be finishing: the I/O
+  // threads stop first, so that no handler runs while the program's static objects are destroyed.
+  qor::IoPool::Shared().Stop();
   return 0;
 }
