@@ -14,7 +14,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cache="$(cd "$here/../.." && pwd)/.cache/cpp-httplib"
 out="$cache/split"
 
-pool=http://deb.debian.org/debian/pool/main/c/cpp-httplib
+package=cpp-httplib
+version=0.11.4+ds-1+deb12u1
 orig=cpp-httplib_0.11.4+ds.orig.tar.xz
 orig_sha256=8b1a5df569003b6a4f24c68489bbda5c64aec94697bdc9ebba5d79408b2ae7eb
 debian=cpp-httplib_0.11.4+ds-1+deb12u1.debian.tar.xz
@@ -31,23 +32,42 @@ if [ -f "$out/stamp" ] && [ "$(cat "$out/stamp")" = "$(stamp)" ]; then
 fi
 
 mkdir -p "$cache/downloads"
-# Downloads `name` unless a copy with the pinned checksum is there already.
-fetch() {
-  local name="$1" sha256="$2" file="$cache/downloads/$1"
-  if [ -f "$file" ] && echo "$sha256  $file" | sha256sum --check --status; then
-    return 0
-  fi
-  echo "cpp-httplib: fetching $name"
-  curl -fsSL --retry 3 -o "$file.part" "$pool/$name"
-  if ! echo "$sha256  $file.part" | sha256sum --check --status; then
-    rm -f "$file.part"
-    echo "cpp-httplib: $name does not have the pinned checksum $sha256" >&2
-    exit 1
-  fi
-  mv "$file.part" "$file"
+# Whether the downloads hold `name` with the pinned checksum.
+pinned() {
+  [ -f "$cache/downloads/$1" ] && echo "$2  $cache/downloads/$1" | sha256sum --check --status
 }
-fetch "$orig" "$orig_sha256"
-fetch "$debian" "$debian_sha256"
+
+# The source package through apt-get, from the archives this machine's apt is configured with
+# (their deb lines read as deb-src, in a private list directory: the system's apt is untouched).
+download_source() {
+  local apt="$cache/apt"
+  rm -rf "$apt"
+  mkdir -p "$apt/parts" "$apt/lists/partial"
+  : >"$apt/sources.list"
+  [ -f /etc/apt/sources.list ] && sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/parts/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.list; do
+    sed -n 's/^deb /deb-src /p' "$f" >>"$apt/sources.list"
+  done
+  local options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+                 -o "Dir::State::Lists=$apt/lists")
+  echo "cpp-httplib: fetching the source package $package $version"
+  apt-get "${options[@]}" update >/dev/null
+  (cd "$cache/downloads" && apt-get "${options[@]}" source --download-only "$package=$version" >/dev/null 2>&1)
+}
+
+if ! pinned "$orig" "$orig_sha256" || ! pinned "$debian" "$debian_sha256"; then
+  download_source
+  for pair in "$orig $orig_sha256" "$debian $debian_sha256"; do
+    read -r name sha256 <<<"$pair"
+    if ! pinned "$name" "$sha256"; then
+      echo "cpp-httplib: $name is missing or does not have the pinned checksum $sha256" >&2
+      exit 1
+    fi
+  done
+fi
 
 work="$(mktemp -d "$cache/work.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
