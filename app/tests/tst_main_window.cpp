@@ -205,7 +205,11 @@ class TestMainWindow : public QObject {
     QTRY_VERIFY(qor::test::findObject(*_app, "quitPrompt")->property("opened").toBool());
     QVERIFY(util.showQuitPrompt());
     QVERIFY(window()->isVisible());
-    util.setShowQuitPrompt(false);
+    // Escape takes the question back and leaves the window as it is.
+    QTest::keyClick(window(), Qt::Key_Escape);
+    QTRY_VERIFY(!util.showQuitPrompt());
+    QVERIFY(window()->isVisible());
+    QCOMPARE(window()->visibility() == QWindow::Minimized, false);
   }
 
   // "Quit" in the prompt closes the core and ends the event loop only once the host says the
