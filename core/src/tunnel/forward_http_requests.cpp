@@ -183,8 +183,11 @@ asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::uni
     if (dialed.err) co_return dialed;
     upstream = std::move(dialed.value);
   }
-  if (!heldBody.empty()) (void)co_await upstream->WriteAll(heldBody);
-  co_return PreparedUpstream{.value = std::move(upstream), .tunnelUp = static_cast<std::int64_t>(heldBody.size())};
+  if (!heldBody.empty()) {
+    (void)co_await upstream->WriteAll(heldBody);
+    stats.Up().fetch_add(static_cast<std::int64_t>(heldBody.size()), std::memory_order_relaxed);
+  }
+  co_return PreparedUpstream{.value = std::move(upstream)};
 }
 
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn& client, UpstreamConn upstream,
@@ -220,7 +223,6 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
           co_await httputil::HttpError(client, kConnectToProxyError, 502);
           break;
         }
-        stats.Up().fetch_add(resent.tunnelUp, std::memory_order_relaxed);
         upstream = std::move(resent.value);
         reused = false;
         continue;
@@ -288,7 +290,6 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       co_await httputil::HttpError(client, kConnectToProxyError, 502);
       break;
     }
-    stats.Up().fetch_add(sentOn.tunnelUp, std::memory_order_relaxed);
     upstream = std::move(sentOn.value);
     target = request.Host;
   }

@@ -7,7 +7,9 @@ namespace qor::CommonTcp {
 
 using qor::Proxy::ItemConfig;
 
-Proxy::~Proxy() {
+Proxy::~Proxy() { StopOpeningPorts(); }
+
+void Proxy::StopOpeningPorts() {
   stopping_ = true;
   if (opener_.joinable()) opener_.join();
 }
@@ -117,8 +119,7 @@ void Proxy::StartOpeningPorts() {
 }
 
 bool Proxy::Shutdown(std::chrono::milliseconds bound) {
-  stopping_ = true;
-  if (opener_.joinable()) opener_.join();
+  StopOpeningPorts();
   manager_.CloseAll();
   live_->EndAll();
   const bool ended = live_->WaitEmpty(bound);

@@ -131,7 +131,8 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
                                                                   const zone::Auth& auth, PortStats& stats);
   // One later request of a kept-alive client connection sent upstream: its head on `upstream`
   // (with `authorization`, the account's credential line for an HTTP upstream), or on a freshly
-  // prepared connection when `upstream` is null, then `heldBody`. The upstream it went on.
+  // prepared connection when `upstream` is null, then `heldBody` (counted in `stats`). The
+  // upstream it went on.
   asio::awaitable<PreparedUpstream> sendRequest(net::Conn& client, std::unique_ptr<net::Conn> upstream,
                                                 const httputil::Request& request,
                                                 const std::vector<std::uint8_t>& heldBody,
@@ -145,6 +146,8 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
                                                        std::unique_ptr<net::Conn> upstream) const;
   UpstreamService Upstream() const;
   std::shared_ptr<const ClientAccess> Access() const;
+  // Stops the opening of ports and waits for its thread.
+  void StopOpeningPorts();
 
   const TunnelSettings settings_;
   // Every connection this proxy serves, client and upstream sides, and every handler task.
