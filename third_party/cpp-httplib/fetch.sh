@@ -42,7 +42,7 @@ pinned() {
 download_source() {
   local apt="$cache/apt"
   rm -rf "$apt"
-  mkdir -p "$apt/parts" "$apt/lists/partial"
+  mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
   : >"$apt/sources.list"
   [ -f /etc/apt/sources.list ] && sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -52,7 +52,8 @@ download_source() {
     sed -n 's/^deb /deb-src /p' "$f" >>"$apt/sources.list"
   done
   local options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-                 -o "Dir::State::Lists=$apt/lists")
+                 -o "APT::Sandbox::User=$(id -un)"
+                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
   echo "cpp-httplib: fetching the source package $package $version"
   apt-get "${options[@]}" update >/dev/null
   (cd "$cache/downloads" && apt-get "${options[@]}" source --download-only "$package=$version" >/dev/null 2>&1)
