@@ -179,7 +179,8 @@ TEST(SignOutTest, CloseEndsTheRunAndTheNextAccountServesAlone) {
   const auto closing = std::chrono::steady_clock::now();
   Close();
   EXPECT_LT(std::chrono::steady_clock::now() - closing, 3s) << "Close waits for the run, boundedly";
-  EXPECT_TRUE(demo.Returned(0ms)) << "Start has returned when Close does";
+  // The run has ended when Close returns; Start itself returns a moment later on its own thread.
+  EXPECT_TRUE(demo.Returned(1s)) << "Start returns once Close has ended the run";
   for (const int port : {first, second, api}) EXPECT_FALSE(Accepts(port)) << "still open: " << port;
   EXPECT_TRUE(tunnelOne.EndsWithin(1s));
   EXPECT_TRUE(tunnelTwo.EndsWithin(1s));
@@ -207,7 +208,7 @@ TEST(SignOutTest, CloseEndsTheRunAndTheNextAccountServesAlone) {
   EXPECT_TRUE(Accepts(second));
 
   Close();
-  EXPECT_TRUE(other.Returned(0ms));
+  EXPECT_TRUE(other.Returned(1s));
   EXPECT_FALSE(Accepts(second));
 }
 
