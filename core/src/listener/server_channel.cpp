@@ -126,7 +126,8 @@ void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
       auto [ec, connection] = co_await listener->async_accept(peer, as_tuple_awaitable);
       if (ec) {
         if (self->IsClosed() || !listener->is_open()) {
-          self->on_accept_error_(Error(ec.message()));
+          // A port closed on purpose (its proxy deleted, the account signed out) is no error.
+          if (ec != asio::error::operation_aborted) self->on_accept_error_(Error(ec.message()));
           co_return;
         }
         if (!in_error_burst) self->on_accept_error_(Error(ec.message()));

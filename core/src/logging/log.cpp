@@ -1,9 +1,11 @@
-// The log facade: one lock orders every line; Info and Error lines go to the daily file (and to
-// standard error with debug output on), Debug lines only to standard error with debug output on.
+// The log facade: one lock orders every line; Info and Error lines go to the daily file, errors
+// also to standard error (every line with debug output on), Debug lines only to standard error
+// with debug output on.
 #include "logging/log.h"
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -48,6 +50,11 @@ std::string_view LevelName(Level level) {
 
 void Setup(bool debug) { Setup(debug, chooseLogDir(getLogFilePath()), SystemClock()); }
 
+bool DebugOutputAsked() {
+  const char* asked = std::getenv("QOR_LOG_DEBUG");
+  return asked != nullptr && std::string_view(asked) == "1";
+}
+
 void Setup(bool debug, std::string dir, Clock clock) {
   auto writer = std::make_unique<TimeWriter>(std::move(dir), kCompressOldFiles, kReserveDays, clock);
   Facade& state = facade();
@@ -71,7 +78,8 @@ void Write(Level level, const std::source_location& caller,
       if (state.debug) writeStandardError(line);
       return;
     }
-    if (state.debug || !state.writer) writeStandardError(line);
+    // Warnings and errors always reach standard error, where a service manager collects them.
+    if (state.debug || level >= Level::Warn || !state.writer) writeStandardError(line);
     if (state.writer) (void)state.writer->Write(line);  // the writer reports its own failures
   } catch (...) {
     // A line that cannot even be formatted (out of memory) is dropped; the caller goes on.

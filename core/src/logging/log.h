@@ -1,7 +1,8 @@
 #pragma once
 // The core's log facade: Debug, Info and Error take any number of values and write one line
 //   [LEVEL][file.cpp:42]2023/11/24 10:00:00 [value value ...]
-// to the daily log file (Info, Error) and, with debug output on, to standard error.
+// to the daily log file (Info, Error) and to standard error: errors always, every line with debug
+// output on.
 // Use the LOG_* macros so the line names its caller.
 
 #include <exception>
@@ -26,6 +27,8 @@ std::string_view LevelName(Level level);
 // When that directory cannot be written (a system-wide install), the per-user state directory
 // $XDG_STATE_HOME (else ~/.local/state) + "/QorManager/logs" takes its place.
 void Setup(bool debug);
+// Whether the environment asks for debug output on standard error (QOR_LOG_DEBUG=1).
+bool DebugOutputAsked();
 // The same with the log directory and the clock given, so tests can place files and move time.
 void Setup(bool debug, std::string dir, Clock clock);
 

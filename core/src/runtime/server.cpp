@@ -109,7 +109,7 @@ std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config) {
 
 void RunInLocal(std::int64_t port, const std::string& user_name, const std::string& password) {
   BeginRun();
-  logging::Setup(true);
+  logging::Setup(logging::DebugOutputAsked());
   LOG_INFO("RunInLocal....");
   CoreState& state = CoreState::Get();
   state.SetAccount({user_name, password});

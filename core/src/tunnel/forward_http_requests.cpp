@@ -176,8 +176,10 @@ asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::uni
                                                      const std::string& authorization, const zone::Auth& auth,
                                                      PortStats& stats) {
   if (upstream) {
+    const std::vector<std::uint8_t> head = ForwardedHead(request.HeadBuf, authorization);
     // A failed write shows in the answer's read, as a request lost on a closing connection.
-    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization));
+    (void)co_await upstream->WriteAll(head);
+    stats.Up().fetch_add(static_cast<std::int64_t>(head.size()), std::memory_order_relaxed);
   } else {
     PreparedUpstream dialed = co_await openUpstream(request, client, auth, stats);
     if (dialed.err) co_return dialed;

@@ -57,9 +57,10 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
   const bool tunnelled = request.Method == "CONNECT" || request.IsSNI;
 
   if (sentHead && !tunnelled) {
+    const std::vector<std::uint8_t> head = ForwardedHead(request.HeadBuf, authorization);
     // A failed write shows at once in what reads the upstream next, which then ends.
-    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, authorization));
-    co_return UpstreamResult{std::move(upstream), {}};
+    (void)co_await upstream->WriteAll(head);
+    co_return UpstreamResult{.value = std::move(upstream), .tunnelUp = static_cast<std::int64_t>(head.size())};
   }
   if (request.Method == "CONNECT") (void)co_await client.WriteAll(net::Octets(kConnectionEstablished));
 
@@ -120,7 +121,9 @@ asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Reques
     (void)co_await upstream->WriteAll(request.HeadBuf);
     tunnelUp = static_cast<std::int64_t>(request.HeadBuf.size());
   } else if (!request.HeadBuf.empty()) {
-    (void)co_await upstream->WriteAll(ForwardedHead(request.HeadBuf, {}));
+    const std::vector<std::uint8_t> head = ForwardedHead(request.HeadBuf, {});
+    (void)co_await upstream->WriteAll(head);
+    tunnelUp = static_cast<std::int64_t>(head.size());
   }
   co_return UpstreamResult{.value = std::move(upstream), .tunnelUp = tunnelUp};
 }

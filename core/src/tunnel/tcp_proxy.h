@@ -38,8 +38,8 @@ struct PreparedUpstream {
   std::unique_ptr<net::Conn> value;
   Error err;
   FailureCause cause = FailureCause::UpstreamUnreachable;  // when err is set
-  // Tunnel octets the preparation passed on itself: a ClientHello sent ahead, octets that came
-  // with the upstream's answer.
+  // Octets the preparation passed on itself: a ClientHello or a plain request's head sent ahead,
+  // tunnel octets that came with the upstream's answer.
   std::int64_t tunnelUp = 0;
   std::int64_t tunnelDown = 0;
 };

@@ -139,6 +139,25 @@ TEST_F(StatsFixture, RatesCanBeReadWhileATunnelRuns) {
   EXPECT_EQ(running["down"], chunk.size());
 }
 
+// Plain-HTTP requests count what goes upstream: each request's head as well as its body.
+TEST_F(StatsFixture, PlainRequestsCountTheirHeadsAndBodiesUp) {
+  httplib::Client client("ip.sim", 80);
+  client.set_proxy("127.0.0.1", static_cast<int>(port));
+  client.set_keep_alive(true);
+  client.set_read_timeout(20);
+  constexpr int kGets = 3;
+  for (int i = 0; i < kGets; ++i) ASSERT_EQ(client.Get("/")->status, 200) << "GET " << i;
+  const std::string body(31, 'b');
+  ASSERT_EQ(client.Post("/", body, "text/plain")->status, 200);
+  client.stop();
+  // Every head holds at least its request line; the upstream's credential line comes on top.
+  const std::size_t requestLines = kGets * std::string("GET http://ip.sim/ HTTP/1.1\r\n").size() +
+                                   std::string("POST http://ip.sim/ HTTP/1.1\r\n").size();
+  const json stats = SettledStats();
+  EXPECT_GE(stats["up"].get<std::size_t>(), requestLines + body.size()) << stats;
+  EXPECT_GT(stats["down"].get<std::size_t>(), 0u) << stats;
+}
+
 TEST(ProxyStatsTest, AllProxiesOrOneAndTheRefusals) {
   CoreProcess core(kAccount, kPassword);
   const std::int64_t base = FreePortRun(3);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -136,6 +137,19 @@ TEST(ManagerTest, DeletedProxyStopsAcceptingButItsConnectionsGoOn) {
   EXPECT_EQ(manager.Channel(port), nullptr);
   EXPECT_EQ(relaying.RoundTrip("2"), "2");
   EXPECT_THROW(Client{port}, std::system_error);
+}
+
+TEST(ServerChannelTest, ClosingAPortOnPurposeIsNoAcceptError) {
+  std::atomic<int> errors = 0;
+  auto channel = std::make_shared<ServerChannel>("127.0.0.1", 1, FreePort(), Item(1),
+                                                 [&errors](const Error&) { ++errors; });
+  SeenSessions seen;
+  ASSERT_FALSE(channel->ListenTCP(EchoHandler(seen)));
+  channel->Close();
+  // The accept task holds the channel until it has ended.
+  for (int i = 0; i < 200 && channel.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(channel.use_count(), 1) << "the accept task ended";
+  EXPECT_EQ(errors, 0);
 }
 
 TEST(ManagerTest, AcceptedConnectionKnowsItsPeerAndSendsWithoutDelay) {

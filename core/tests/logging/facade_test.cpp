@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         DebugCase{"on", true,
                   {"[DEBUG][facade_test.cpp:", "[INFO][facade_test.cpp:", "[ERROR][facade_test.cpp:"},
                   {" [started]\n", " [failed]\n"}},
-        DebugCase{"off", false, {}, {" [started]\n", " [failed]\n"}}),
+        DebugCase{"off", false, {"[ERROR][facade_test.cpp:"}, {" [started]\n", " [failed]\n"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(FacadeTest, UncreatableDirectoryReportsEveryLineAndCarriesOn) {
