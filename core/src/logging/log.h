@@ -77,5 +77,7 @@ void Log(Level level, const std::source_location& caller, const Values&... value
   ::qor::logging::Log(::qor::logging::Level::Debug, std::source_location::current(), __VA_ARGS__)
 #define LOG_INFO(...) \
   ::qor::logging::Log(::qor::logging::Level::Info, std::source_location::current(), __VA_ARGS__)
+#define LOG_WARN(...) \
+  ::qor::logging::Log(::qor::logging::Level::Warn, std::source_location::current(), __VA_ARGS__)
 #define LOG_ERROR(...) \
   ::qor::logging::Log(::qor::logging::Level::Error, std::source_location::current(), __VA_ARGS__)

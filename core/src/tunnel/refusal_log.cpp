@@ -7,7 +7,7 @@
 namespace qor::CommonTcp {
 
 void RefusalLog::Refused(std::string_view ip) {
-  if (Due(ip, Clock::now())) LOG_INFO(place_, "refused client", ip);
+  if (Due(ip, Clock::now())) LOG_WARN(place_, "refused client", ip);
 }
 
 bool RefusalLog::Due(std::string_view ip, Clock::time_point now) {

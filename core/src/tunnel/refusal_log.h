@@ -19,7 +19,7 @@ class RefusalLog {
   // `place` names what refused ("proxy port", "control API") in the line.
   explicit RefusalLog(std::string place) : place_(std::move(place)) {}
 
-  // Writes "<place> refused client <ip>" at info level unless that address was logged here
+  // Writes "<place> refused client <ip>" as a warning unless that address was logged here
   // within the last minute. Past kPruneAt new addresses in one minute, further ones go unlogged.
   void Refused(std::string_view ip);
   // Whether a refusal of ip at `now` is due for a line; records it when it is.

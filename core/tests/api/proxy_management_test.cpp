@@ -88,6 +88,8 @@ TEST(AddProxyTest, RefusalsNameTheProblemAndStoreNothing) {
       {"negative ports", ConfigQuery(ProxyJson(free, -1)), "Port format must be less than or equal to 1000"},
       {"negative port", ConfigQuery(ProxyJson(-3, 5)), "port error"},
       {"no upstream", ConfigQuery(ProxyJson(free, 1, "")), "proxy url is null"},
+      {"sticky without a session time", ConfigQuery({{"ip_type", 2}, {"session_time", 0}, {"port", free}, {"multiply", 1}}),
+       "session_time must be 1 or more for a sticky proxy"},
       {"start past the last port", ConfigQuery(ProxyJson(60001, 1)), "full of ports"},
   });
   EXPECT_TRUE(StoredProxies(core).empty());
@@ -189,6 +191,8 @@ TEST(ChangeProxyTest, RefusalsChangeNothing) {
       {"too many ports", ConfigQuery({{"index", 1}, {"multiply", 1001}}), "Port format must be less than or equal to 1000"},
       {"negative port", ConfigQuery({{"index", 1}, {"port", -1}, {"multiply", 2}}), "port error"},
       {"unknown index", ConfigQuery({{"index", 9}, {"port", base + 50}, {"multiply", 1}}), "index not exist"},
+      {"sticky without a session time", ConfigQuery({{"index", 1}, {"ip_type", 2}, {"session_time", 0}}),
+       "session_time must be 1 or more for a sticky proxy"},
   });
   EXPECT_EQ(StoredProxies(core), before);
   EXPECT_EQ(core.ConfigFileText(), file_before);

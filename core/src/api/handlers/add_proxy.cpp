@@ -7,6 +7,7 @@
 #include "api/handlers/port_allocation.h"
 #include "api/handlers/port_ranges.h"
 #include "api/handlers/proxy_ports.h"
+#include "api/handlers/sticky_session.h"
 #include "api/handlers/upstream_url.h"
 #include "api/query.h"
 #include "config/config_json.h"
@@ -50,6 +51,7 @@ void addProxy(const httplib::Request& req, httplib::Response& res) {
   std::optional<Proxy::ItemConfig> parsed = ParseItemConfig(Query::FromTarget(req.target).Get("config"));
   if (!parsed) return WriteFailure(res, "config is invalid");
   Proxy::ItemConfig item = std::move(*parsed);
+  if (Error err = CheckStickySession(item)) return WriteFailure(res, err.Text());
   StampAccount(item);
   item.Index = FindMaxIndex();
   if (Error err = PlaceRange(item)) return WriteFailure(res, err.Text());

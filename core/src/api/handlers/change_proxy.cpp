@@ -6,6 +6,7 @@
 #include "api/handlers/params.h"
 #include "api/handlers/port_ranges.h"
 #include "api/handlers/proxy_ports.h"
+#include "api/handlers/sticky_session.h"
 #include "api/handlers/upstream_url.h"
 #include "api/query.h"
 
@@ -32,6 +33,7 @@ void changeProxy(const httplib::Request& req, httplib::Response& res) {
   if (!parsed) return WriteFailure(res, "config is invalid");
   Proxy::ItemConfig item = std::move(*parsed);
   if (item.Index == 0) return WriteFailure(res, "index is required");
+  if (Error err = CheckStickySession(item)) return WriteFailure(res, err.Text());
   const auto proxy = ServingProxy();
   if (Error err = FillPort(*proxy, item)) return WriteFailure(res, err.Text());
   if (item.Port < 0) return WriteFailure(res, kBadPort);
