@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libasio-dev libbrotli-dev nlohmann-json3-dev zlib1g-dev libssl-dev openssl patch xz-utils
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-tools-dev libqt6svg6 qt6-charts-dev qml6-module-qtcharts
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates

@@ -1,12 +1,12 @@
-// Standalone command line of the core: qor-core USER PASSWORD PORT
-#include <charconv>
+// qor-core: the proxy core as a program of its own, for servers and scripts (qor-core --help).
 #include <csignal>
-#include <cstdint>
 #include <iostream>
-#include <string_view>
 #include <thread>
 
+#include "command_line.h"
+#include "password.h"
 #include "qor/core.h"
+#include "run_setup.h"
 #include "util/io_pool.h"
 
 namespace {
@@ -25,23 +25,31 @@ void CloseOnSignals() {
   }).detach();
 }
 
+int Fail(const qor::Error& err, int status) {
+  std::cerr << "qor-core: " << err.Text() << "\n";
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return 0;
-  const std::string_view user = argv[1];
-  const std::string_view password = argv[2];
-  const std::string_view port_text = argv[3];
-  std::cout << user << " " << port_text << std::endl;
+  using namespace qor::cli;
+  const Parsed parsed = ParseCommandLine(argc, argv);
+  std::cout << parsed.out << std::flush;
+  std::cerr << parsed.err << std::flush;
+  if (!parsed.options) return parsed.exitStatus;
+  const Options& options = *parsed.options;
 
-  std::int64_t port = 0;
-  const char* first = port_text.data();
-  if (!port_text.empty() && port_text.front() == '+') ++first;  // an optional sign, like strconv
-  const auto [end, ec] = std::from_chars(first, port_text.data() + port_text.size(), port);
-  if (ec != std::errc() || end != port_text.data() + port_text.size()) return 0;
+  const qor::Result<std::string> password = ReadPassword(options);
+  if (password.err) return Fail(password.err, kWrongUse);
+  if (options.dataDir) {
+    if (qor::Error err = EnterDataDir(*options.dataDir)) return Fail(err, 1);
+  }
+  ChooseLogOutput(options);
+  if (qor::Error err = ApplyClientAccess(options)) return Fail(err, 1);
 
   CloseOnSignals();
-  Start(user.data(), user.size(), password.data(), password.size(), port);
+  Start(options.user.data(), options.user.size(), password.value.data(), password.value.size(), options.apiPort);
   // Close has ended every connection, but their last handlers may still be finishing: the I/O
   // threads stop first, so that no handler runs while the program's static objects are destroyed.
   qor::IoPool::Shared().Stop();

@@ -55,6 +55,7 @@ class ChildProcess {
   // Starts the program, after stopping any this one ran before; false when it did not start.
   bool Start(Launch launch);
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // True once the program has ended (it is then reaped) or when none was started.
   bool HasExited();
   void Signal(int signal);

@@ -64,6 +64,12 @@ bool IsLoopbackHost(std::string_view host_header) {
   return address && address->is_loopback();
 }
 
+std::string_view BearerCredentials(std::string_view authorization) {
+  constexpr std::string_view kScheme = "bearer ";
+  if (authorization.size() <= kScheme.size() || Lower(authorization.substr(0, kScheme.size())) != kScheme) return {};
+  return authorization.substr(kScheme.size());
+}
+
 bool SecretMatches(std::string_view given, std::string_view expected) {
   if (expected.empty() || given.size() != expected.size()) return false;
   return CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;

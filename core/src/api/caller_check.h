@@ -34,6 +34,10 @@ bool IsAllowedHost(std::string_view host);
 // A Host header naming "localhost" or a loopback address (127.0.0.0/8, ::1).
 bool IsLoopbackHost(std::string_view host);
 
+// The credentials of an "Authorization: Bearer <secret>" header (the scheme in any letter case),
+// "" for any other header; lets scripts keep the secret out of URLs and shell history.
+std::string_view BearerCredentials(std::string_view authorization);
+
 // Compares the secret a request gave with the install's in constant time; an empty expected
 // secret (none could be kept) matches nothing.
 bool SecretMatches(std::string_view given, std::string_view expected);

@@ -34,7 +34,8 @@ httplib::Server::HandlerResponse RequestGate::Handle(const httplib::Request& req
     return Refuse(res);
   }
   caller.onThisMachine = OnThisMachine(req.remote_addr);
-  caller.hasSecret = SecretMatches(Query::FromTarget(req.target).Get(secret::kApiSecretQueryKey), secret_);
+  caller.hasSecret = SecretMatches(Query::FromTarget(req.target).Get(secret::kApiSecretQueryKey), secret_) ||
+                     SecretMatches(BearerCredentials(req.get_header_value("Authorization")), secret_);
   caller.hasHost = req.has_header("Host");
   caller.host = req.get_header_value("Host");
   caller.origin = req.get_header_value("Origin");

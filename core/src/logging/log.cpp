@@ -48,7 +48,19 @@ std::string_view LevelName(Level level) {
   return index < kNames.size() ? kNames[index] : std::string_view();
 }
 
-void Setup(bool debug) { Setup(debug, chooseLogDir(getLogFilePath()), SystemClock()); }
+void Setup(bool debug) {
+  if (const char* only = std::getenv("QOR_LOG_STDERR"); only != nullptr && std::string_view(only) == "1") {
+    Facade& state = facade();
+    std::unique_ptr<TimeWriter> previous;
+    std::lock_guard lock(state.mu);
+    state.debug = debug;
+    state.clock = SystemClock();
+    previous = std::move(state.writer);  // no file: every line goes to standard error
+    return;
+  }
+  const char* dir = std::getenv("QOR_LOG_DIR");
+  Setup(debug, dir != nullptr && *dir != '\0' ? std::string(dir) : chooseLogDir(getLogFilePath()), SystemClock());
+}
 
 bool DebugOutputAsked() {
   const char* asked = std::getenv("QOR_LOG_DEBUG");

@@ -25,7 +25,9 @@ std::string_view LevelName(Level level);
 
 // Builds the file writer (program's logs directory, gzip, 30 days) and stores the debug flag.
 // When that directory cannot be written (a system-wide install), the per-user state directory
-// $XDG_STATE_HOME (else ~/.local/state) + "/QorManager/logs" takes its place.
+// $XDG_STATE_HOME (else ~/.local/state) + "/QorManager/logs" takes its place. The environment
+// may choose instead: QOR_LOG_DIR names the directory, QOR_LOG_STDERR=1 writes no file and sends
+// every line to standard error (for a service manager's journal).
 void Setup(bool debug);
 // Whether the environment asks for debug output on standard error (QOR_LOG_DEBUG=1).
 bool DebugOutputAsked();

@@ -167,6 +167,12 @@ TEST_F(LanAccessTest, HandWrittenAllowedClientsAdmitThatMachineWithoutLanAccess)
   EXPECT_EQ(core_->Get("127.0.0.1", "/getLanAccess").Json()["data"]["enabled"], false);
   EXPECT_EQ(ApiFromClient(WithSecret("/getProxyList")).status, 200);
   EXPECT_EQ(ApiFromClient("/getProxyList").status, 403);
+  // The secret may come as a bearer credential instead, kept out of the URL; a wrong one is no
+  // secret at all.
+  EXPECT_EQ(ApiFromClient("/getProxyList", {{"Authorization", "Bearer " + core_->Secret()}}).status, 200);
+  EXPECT_EQ(ApiFromClient("/getProxyList", {{"Authorization", "bearer " + core_->Secret()}}).status, 200);
+  EXPECT_EQ(ApiFromClient("/getProxyList", {{"Authorization", "Bearer " + std::string(64, '0')}}).status, 403);
+  EXPECT_EQ(ApiFromClient("/getProxyList", {{"Authorization", core_->Secret()}}).status, 403);
 }
 
 TEST_F(LanAccessTest, ThisMachinesNetworkAddressIsThisMachine) {

@@ -98,6 +98,8 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
   const std::string output = ReadFile(dir.path() / "stdout.txt");
   EXPECT_NE(output.find("alice " + std::to_string(port) + "\n"), std::string::npos);
   EXPECT_EQ(output.find("secret"), std::string::npos) << "the password is never echoed";
+  EXPECT_NE(ReadFile(dir.path() / "stderr.txt").find("visible to every user"), std::string::npos)
+      << "the older form warns that its password shows in the process list";
 
   const std::string log = ReadFile(BinPath("logs/qor-core." + TodayDigits() + ".log"));
   EXPECT_NE(log.find("[INFO][server.cpp:"), std::string::npos) << log;
@@ -109,22 +111,33 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineSignalTest, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& test) { return test.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
-TEST(CommandLineTest, MissingOrBadArgumentsEndQuietly) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string stdout_text;
+TEST(CommandLineTest, WrongUseEndsWithStatusTwoAndTheUsage) {
+  const std::vector<std::string> cases[] = {
+      {},
+      {"alice", "secret"},
+      {"alice", "secret", "abc"},
+      {"alice", "secret", "12x"},
+      {"--user"},
+      {"--user", "alice", "--api-port", "70000"},
+      {"--user", "alice", "--no-such-option"},
+      {"--user", "alice", "--password-stdin", "--password-file", "f"},
+      {"--user", "alice", "--allowed-clients", "10.0.0.0/8,not-a-network"},
   };
-  const Case cases[] = {
-      {{"alice", "secret"}, ""},
-      {{"alice", "secret", "abc"}, "alice abc\n"},
-      {{"alice", "secret", "12x"}, "alice 12x\n"},
-  };
-  for (const Case& c : cases) {
+  for (const auto& args : cases) {
     TempDir dir;
-    ChildProcess core(CoreLaunch(dir, c.args));
-    EXPECT_EQ(core.Wait(10s), 0);
-    EXPECT_EQ(ReadFile(dir.path() / "stdout.txt"), c.stdout_text);
+    ChildProcess core(CoreLaunch(dir, args));
+    EXPECT_EQ(core.Wait(10s), 2) << ::testing::PrintToString(args);
+    EXPECT_NE(ReadFile(dir.path() / "stderr.txt").find("usage: qor-core --user NAME"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.path() / "config"));
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutput) {
+  for (const auto& [option, says] : {std::pair{"--help", "--password-file"}, std::pair{"--version", "."}}) {
+    TempDir dir;
+    ChildProcess core(CoreLaunch(dir, {option}));
+    EXPECT_EQ(core.Wait(10s), 0) << option;
+    EXPECT_NE(ReadFile(dir.path() / "stdout.txt").find(says), std::string::npos) << option;
   }
 }
 
