@@ -4,6 +4,8 @@
 #   lib/qormanager/libqorapp.so                   the App library, found through a relative run path
 #   share/applications/qormanager.desktop         the menu entry
 #   share/icons/hicolor/<size>/apps/qormanager.*  the icon, PNG at the usual sizes and SVG
+#   lib/systemd/system/qor-core.service           the core as a service, disabled until enabled
+#   share/doc/QorManager/                         README, control API, operations
 #
 # The QML, images and code samples are inside the App library's resources. provider-sim stays a
 # development tool and is not installed.
@@ -45,6 +47,20 @@ install(CODE "
   file(INSTALL ${CMAKE_BINARY_DIR}/install-desktop/qormanager.desktop
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
+
+# The core as a system service (disabled until enabled), and the documentation it points to.
+# Like the menu entry, the unit names the installed program, so it is written at install time.
+install(CODE "
+  set(QOR_CORE_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/qor-core\")
+  set(QOR_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/qor-core.service.in
+                 ${CMAKE_BINARY_DIR}/install-systemd/qor-core.service @ONLY)
+  file(INSTALL ${CMAKE_BINARY_DIR}/install-systemd/qor-core.service
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+")
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/control-api.md
+              ${CMAKE_SOURCE_DIR}/docs/operations.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The package. Library dependencies come from dpkg-shlibdeps; what is loaded by name at run time
 # (QML modules, the platform and image plug-ins, fonts for Chinese text) is listed here.

@@ -17,6 +17,8 @@ packages=(
   chromium python3-requests iproute2
   # rendering the icons, checking the menu entry and the package, finding the window in tests
   librsvg2-bin desktop-file-utils x11-utils dpkg-dev
+  # checking the core's service unit (systemd-analyze)
+  systemd
   # interpreters and libraries that the tutorial's code samples are run with in the tests
   python3-six libwww-perl liblwp-protocol-https-perl php-cli php-curl ruby
 )

@@ -64,19 +64,25 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
   bool fromStdin = false;
   CLI::App app("Serves the account's proxy ports and the control API until SIGINT or SIGTERM.", "qor-core");
   app.set_version_flag("--version", QOR_VERSION);
-  app.add_option("--user", options.user, "Account name")->required();
+  app.add_option("--user", options.user, "Account name")->required()->type_name("NAME");
   auto* passwordFile = app.add_option("--password-file", options.passwordFile,
-                                      "Read the password from FILE (readable by its owner only)");
+                                      "Read the password from FILE (readable by its owner only)")
+                           ->type_name("FILE");
   auto* passwordStdin = app.add_flag("--password-stdin", fromStdin, "Read the password's line from standard input");
   passwordFile->excludes(passwordStdin);
-  app.add_option("--api-port", options.apiPort, "Control API port")->check(CLI::Range(1, 65534))->capture_default_str();
-  app.add_option("--data-dir", options.dataDir, "Working directory: config/ and api_secret (made if missing)");
-  auto* logDir = app.add_option("--log-dir", options.logDir, "Daily log files in DIR");
+  app.add_option("--api-port", options.apiPort, "Control API port")
+      ->check(CLI::Range(1, 65534))
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("--data-dir", options.dataDir, "Working directory: config/ and api_secret (made if missing)")
+      ->type_name("DIR");
+  auto* logDir = app.add_option("--log-dir", options.logDir, "Daily log files in DIR")->type_name("DIR");
   auto* logStderr = app.add_flag("--log-stderr", options.logStderr, "Log lines to standard error only (for journald)");
   logDir->excludes(logStderr);
   auto* allowLan = app.add_flag("--allow-lan", options.allowLan, "Serve the private networks too (LAN access on)");
   auto* allowed = app.add_option("--allowed-clients", allowedClients, "Serve exactly these networks besides this machine")
-                      ->delimiter(',');
+                      ->delimiter(',')
+                      ->type_name("CIDR,...");
   allowLan->excludes(allowed);
   app.footer("The password comes from QOR_PASSWORD unless --password-file or --password-stdin is given.\n"
              "The older form `qor-core USER PASSWORD PORT` still works; its password is visible to other users.");
@@ -90,6 +96,7 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
     (void)app.exit(e, out, err);
     return {.exitStatus = 0, .out = out.str(), .err = err.str()};
   }
+  if (options.user.empty()) return WrongUse("--user is empty");
   if (*passwordFile) options.passwordFrom = PasswordFrom::File;
   if (fromStdin) options.passwordFrom = PasswordFrom::StandardInput;
   if (*allowed) {

@@ -8,6 +8,7 @@ usage: install_test.py BUILD_DIR SOURCE_DIR
 - with the build and source trees hidden (a private mount namespace with empty directories over
   them), the installed qor-core serves its control API, and the installed QorManager shows its
   window under Xvfb with the window class the menu entry names;
+- the service unit passes systemd-analyze verify, and its security exposure is at most 2.5;
 - cpack builds the .deb, whose files and declared dependencies are checked.
 """
 
@@ -88,6 +89,33 @@ def check_layout(prefix):
     return entry
 
 
+SERVICE = "lib/systemd/system/qor-core.service"
+SECURITY_BOUND = 2.5  # systemd-analyze's exposure level: up to 2.5 is "OK"
+
+
+def unit_settings(path):
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f
+                    if "=" in line and not line.startswith("#"))
+
+
+def check_service(prefix):
+    unit = os.path.join(prefix, SERVICE)
+    if not check(os.path.exists(unit), "installed " + SERVICE):
+        return
+    check(unit_settings(unit)["ExecStart"].startswith(f"{prefix}/bin/qor-core --user "),
+          "the service runs the installed qor-core with the options form")
+    verify = subprocess.run(["systemd-analyze", "verify", unit], capture_output=True, text=True)
+    check(verify.returncode == 0 and not (verify.stdout + verify.stderr).strip(),
+          "systemd-analyze verify: " + ((verify.stdout + verify.stderr).strip() or "clean"))
+    security = subprocess.run(["systemd-analyze", "security", "--offline=yes", unit],
+                              capture_output=True, text=True)
+    overall = [l for l in security.stdout.splitlines() if "Overall exposure level" in l]
+    print("\n".join(overall), flush=True)
+    level = float(overall[0].split(":")[1].split()[0]) if overall else 10.0
+    check(level <= SECURITY_BOUND, f"systemd-analyze security: exposure {level} <= {SECURITY_BOUND}")
+
+
 def start_simulator(work):
     output = open(f"{work}/sim.out", "w+")
     sim = subprocess.Popen([f"{BUILD}/bin/provider-sim", "--account-port", "0", "--web-port", "0",
@@ -122,8 +150,10 @@ for port in $QOR_API_PORTS; do
     kill -0 "$core" 2>/dev/null || break
     sleep 0.1
   done
-  kill "$core" 2>/dev/null || { echo "qor-core on port $port had ended:"; cat core.log; }
-  wait "$core" || true
+  kill "$core" 2>/dev/null || true
+  status=0
+  wait "$core" || status=$?
+  [ -n "$answer" ] || { echo "qor-core on port $port did not answer (exit status $status):"; cat core.log; }
   [ -n "$answer" ] && break
 done
 echo "core: $answer"
@@ -186,7 +216,7 @@ def check_package(work):
     files = run("dpkg-deb", "-c", deb)
     for path in ("./usr/bin/QorManager", "./usr/bin/qor-core", "./usr/lib/qormanager/libqorapp.so",
                  "./usr/share/applications/qormanager.desktop",
-                 "./usr/share/icons/hicolor/48x48/apps/qormanager.png"):
+                 "./usr/share/icons/hicolor/48x48/apps/qormanager.png", "./usr/" + SERVICE):
         check(path in files, "the package holds " + path)
     check("provider-sim" not in files, "the package holds no simulator")
     depends = run("dpkg-deb", "-f", deb, "Depends")
@@ -198,6 +228,8 @@ def check_package(work):
     run("dpkg-deb", "-x", deb, unpacked)
     entry = desktop_entry(f"{unpacked}/usr/{DESKTOP}")
     check(entry.get("Exec") == "/usr/bin/QorManager", "the packaged menu entry runs /usr/bin/QorManager")
+    check(unit_settings(f"{unpacked}/usr/{SERVICE}")["ExecStart"].startswith("/usr/bin/qor-core --user "),
+          "the packaged service runs /usr/bin/qor-core")
 
 
 def main():
@@ -206,6 +238,7 @@ def main():
         prefix = f"{work}/prefix"
         run("cmake", "--install", BUILD, "--prefix", prefix)
         entry = check_layout(prefix)
+        check_service(prefix)
         check_installed_programs_run(prefix, work, entry)
         check_package(work)
     finally:

@@ -118,6 +118,7 @@ TEST(CommandLineTest, WrongUseEndsWithStatusTwoAndTheUsage) {
       {"alice", "secret", "abc"},
       {"alice", "secret", "12x"},
       {"--user"},
+      {"--user", ""},
       {"--user", "alice", "--api-port", "70000"},
       {"--user", "alice", "--no-such-option"},
       {"--user", "alice", "--password-stdin", "--password-file", "f"},
