@@ -152,11 +152,15 @@ TEST(DataAndLogOptionsTest, TheDataDirHoldsTheStateAndLogsGoWhereAsked) {
 
   // For a service manager: every line on standard error (without this option, info lines go to
   // the file alone).
+  // An allow-list of its own replaces the list.
   const std::int64_t api = FreePort();
-  ChildProcess core(CoreLaunch(dir, api, {"--password-file", file.string(), "--data-dir", data.string(), "--log-stderr"}));
+  ChildProcess core(CoreLaunch(dir, api, {"--password-file", file.string(), "--data-dir", data.string(), "--log-stderr",
+                                          "--allowed-clients", "192.168.1.0/24,2001:db8::/32"}));
   ASSERT_TRUE(ApiServes(core, api));
   EXPECT_EQ(core.Stop(), 0);
   EXPECT_NE(ReadFile(dir.path() / "err.txt").find("[INFO][server.cpp:"), std::string::npos);
+  EXPECT_EQ(json::parse(ReadFile(data / "config" / kAccount / "proxy.json"))["allowed_clients"],
+            json({"192.168.1.0/24", "2001:db8::/32"}));
 }
 
 }  // namespace
