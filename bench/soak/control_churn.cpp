@@ -96,19 +96,31 @@ void ControlChurn::Recreate(std::size_t slot) {
   slots_.Changes(slot).Open();
   const std::string query = ConfigQuery(slots_.Record(slot, ++version_));
   bool deleted = false;
-  for (int attempt = 0; attempt < 240 && !thread_.Stopping(); ++attempt) {
+  bool placed = false;
+  std::string last;  // the latest answer that was no success, for the report
+  int attempt = 0;
+  for (; attempt < 240 && !placed && !thread_.Stopping(); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (!deleted) {
       const ApiAnswer answer = Delete(slots_.Index(slot));
       deleted = answer.Succeeded() || answer.Envelope().value("msg", "") == "index not exist";
+      if (!answer.Succeeded()) last = "deleteProxy: " + std::to_string(answer.status) + " " + answer.body;
     }
-    const ApiAnswer added = deleted ? Change("addProxy", query) : ApiAnswer{};
-    if (added.Succeeded()) {
-      const nlohmann::json placed = added.Envelope()["data"];
-      slots_.SetIndex(slot, placed["index"].get<std::int64_t>());
-      if (placed.value("port", std::int64_t{0}) == slots_.FirstPort(slot)) break;
-      deleted = false;
+    if (!deleted) continue;
+    const ApiAnswer added = Change("addProxy", query);
+    if (!added.Succeeded()) {
+      last = "addProxy: " + std::to_string(added.status) + " " + added.body;
+      continue;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const nlohmann::json record = added.Envelope()["data"];
+    slots_.SetIndex(slot, record["index"].get<std::int64_t>());
+    placed = record.value("port", std::int64_t{0}) == slots_.FirstPort(slot);
+    if (!placed) last = "addProxy placed the slot at port " + std::to_string(record.value("port", std::int64_t{0}));
+    deleted = placed;
+  }
+  // A slot left without its proxy explains the refused connections and unknown indexes after it.
+  if (!placed && !thread_.Stopping()) {
+    Note("recreating slot " + std::to_string(slot) + " gave up after " + std::to_string(attempt) + " attempts; " + last);
   }
   slots_.Changes(slot).Close();
 }
@@ -134,10 +146,12 @@ void ControlChurn::Count(const std::string& what, const ApiAnswer& answer, const
     ++figures_.failuresDuringExhaustion;
     return;
   }
+  Note(what + ": " + std::to_string(answer.status) + " " + answer.body);
+}
+
+void ControlChurn::Note(const std::string& failure) {
   ++figures_.failures;
-  if (figures_.failureSamples.size() < kFailureSamples) {
-    figures_.failureSamples.push_back(what + ": " + std::to_string(answer.status) + " " + answer.body);
-  }
+  if (figures_.failureSamples.size() < kFailureSamples) figures_.failureSamples.push_back(failure);
 }
 
 }  // namespace qor::soak

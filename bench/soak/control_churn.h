@@ -59,6 +59,8 @@ class ControlChurn {
   ApiAnswer Delete(std::int64_t index);
   ApiAnswer Change(const std::string& route, const std::string& query);
   void Count(const std::string& what, const ApiAnswer& answer, const EventWindow::Mark& start);
+  // One failure of the control API's part, with a sample of the first few.
+  void Note(const std::string& failure);
 
   const ApiClient& api_;
   ProxySlots& slots_;
