@@ -1,6 +1,6 @@
 #pragma once
-// What the core serves: the upstream service and the configured proxies, as kept in proxy.json,
-// and the reduced views the control API answers with.
+// What the core serves: the upstream service and the configured proxies, as kept in proxy.json.
+// The control API's reduced views of them are JSON forms only (config/config_json.h).
 
 #include <cstdint>
 #include <optional>
@@ -51,43 +51,5 @@ struct Config {
 
 // The configuration of a first start: "127.0.0.1:4950", "http", "TcpProxy", no proxies.
 Config DefaultConfig();
-
-// The control API's list view of one proxy.
-struct ItemConfig4Get {
-  std::int64_t Index = 0;
-  std::string Name;
-  std::string Zone;
-  std::string Country;
-  std::string State;
-  std::string City;
-  std::string Asn;
-  std::int64_t SessionTime = 0;
-  std::int64_t IpType = 0;
-  std::int64_t Port = 0;
-  std::int64_t Multiply = 0;
-};
-
-// The control API's detail view: the list view plus the upstream address and region.
-struct ItemDetailListConfig4Get : ItemConfig4Get {
-  std::string ProxyUrl;
-  std::string ProxyServerRegion;
-};
-
-ItemConfig4Get ToItemConfig4Get(const ItemConfig& item);
-ItemDetailListConfig4Get ToItemDetailListConfig4Get(const ItemConfig& item);
-
-// The Config as the control API returns it, with one of the two views of its proxies.
-template <class View>
-struct RetConfig {
-  std::string ProxyUrl;
-  std::string ProxyServiceType;
-  std::string ProxyName;
-  std::vector<View> Proxies;
-};
-using ItemRetConfig = RetConfig<ItemConfig4Get>;
-using ItemDetailRetConfig = RetConfig<ItemDetailListConfig4Get>;
-
-ItemRetConfig ToItemRetConfig(const Config& config);
-ItemDetailRetConfig ToItemDetailRetConfig(const Config& config);
 
 }  // namespace qor::Proxy

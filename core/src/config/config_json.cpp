@@ -1,5 +1,8 @@
 #include "config/config_json.h"
 
+#include <array>
+#include <variant>
+
 #include "config/json_fields.h"
 
 namespace qor::Proxy {
@@ -8,110 +11,120 @@ namespace jf = json_fields;
 
 namespace {
 
-Json TextListJson(const std::optional<std::vector<std::string>>& list) {
-  return list ? Json(*list) : Json(nullptr);
+using TextList = std::optional<std::vector<std::string>>;
+
+// The views a field belongs to, as bits.
+constexpr unsigned kWhole = 1U << static_cast<unsigned>(ItemView::ItemConfig);
+constexpr unsigned kList = 1U << static_cast<unsigned>(ItemView::ItemConfig4Get);
+constexpr unsigned kDetail = 1U << static_cast<unsigned>(ItemView::ItemDetailListConfig4Get);
+constexpr unsigned kEvery = kWhole | kList | kDetail;
+
+constexpr unsigned BitOf(ItemView view) { return 1U << static_cast<unsigned>(view); }
+
+// One member of a record under its JSON key.
+template <class Record>
+struct Field {
+  std::string_view key;
+  std::variant<std::int64_t Record::*, std::string Record::*, TextList Record::*> member;
+  unsigned views = kEvery;
+  bool credential = false;  // written as "" unless credentials are asked for
+};
+
+// Every member of a proxy record, in the order each form writes them.
+const std::array<Field<ItemConfig>, 17> kItemFields{{
+    {"index", &ItemConfig::Index},
+    {"name", &ItemConfig::Name},
+    {"zone", &ItemConfig::Zone},
+    {"country", &ItemConfig::Country},
+    {"state", &ItemConfig::State},
+    {"city", &ItemConfig::City},
+    {"asn", &ItemConfig::Asn},
+    {"session", &ItemConfig::Session, kWhole},
+    {"session_time", &ItemConfig::SessionTime},
+    {"ip_type", &ItemConfig::IpType},
+    {"port", &ItemConfig::Port},
+    {"multiply", &ItemConfig::Multiply},
+    {"username", &ItemConfig::Username, kWhole, true},
+    {"password", &ItemConfig::Password, kWhole, true},
+    {"proxy_url", &ItemConfig::ProxyUrl, kWhole | kDetail},
+    {"proxy_server_region", &ItemConfig::ProxyServerRegion, kWhole | kDetail},
+    {"open_ports", &ItemConfig::OpenPorts, kWhole},
+}};
+
+// The configuration's own texts, before its proxies.
+const std::array<Field<Config>, 3> kConfigFields{{
+    {"proxy_url", &Config::ProxyUrl},
+    {"proxy_service_type", &Config::ProxyServiceType},
+    {"proxy_name", &Config::ProxyName},
+}};
+
+Json ValueJson(std::int64_t value) { return value; }
+Json ValueJson(const std::string& value) { return value; }
+Json ValueJson(const TextList& list) { return list ? Json(*list) : Json(nullptr); }
+
+jf::Decoder DecoderOf(std::int64_t& target) { return jf::Int(target); }
+jf::Decoder DecoderOf(std::string& target) { return jf::Text(target); }
+jf::Decoder DecoderOf(TextList& target) { return jf::TextList(target); }
+
+template <class Record, std::size_t N>
+void PutFields(Json& json, const Record& record, const std::array<Field<Record>, N>& fields, unsigned view,
+               bool with_credentials) {
+  for (const Field<Record>& field : fields) {
+    if ((field.views & view) == 0) continue;
+    const std::string key(field.key);
+    if (field.credential && !with_credentials) {
+      json[key] = "";
+      continue;
+    }
+    std::visit([&](auto member) { json[key] = ValueJson(record.*member); }, field.member);
+  }
 }
 
-void PutListView(Json& json, const ItemConfig4Get& view) {
-  json["index"] = view.Index;
-  json["name"] = view.Name;
-  json["zone"] = view.Zone;
-  json["country"] = view.Country;
-  json["state"] = view.State;
-  json["city"] = view.City;
-  json["asn"] = view.Asn;
-  json["session_time"] = view.SessionTime;
-  json["ip_type"] = view.IpType;
-  json["port"] = view.Port;
-  json["multiply"] = view.Multiply;
+template <class Record, std::size_t N>
+std::vector<jf::Field> DecodingFields(Record& record, const std::array<Field<Record>, N>& fields) {
+  std::vector<jf::Field> decoding;
+  decoding.reserve(N + 2);
+  for (const Field<Record>& field : fields) {
+    decoding.push_back({field.key, std::visit([&](auto member) { return DecoderOf(record.*member); }, field.member)});
+  }
+  return decoding;
 }
 
-template <class View>
-Json RetConfigJson(const RetConfig<View>& config) {
-  Json proxies = Json::array();
-  for (const View& view : config.Proxies) proxies.push_back(ToJson(view));
+Json ItemJson(const ItemConfig& item, unsigned view, bool with_credentials) {
   Json json = Json::object();
-  json["proxy_url"] = config.ProxyUrl;
-  json["proxy_service_type"] = config.ProxyServiceType;
-  json["proxy_name"] = config.ProxyName;
+  PutFields(json, item, kItemFields, view, with_credentials);
+  return json;
+}
+
+// The configuration's texts and its proxies, each written by `item_json`.
+template <class ItemJsonOf>
+Json ConfigJson(const Config& config, ItemJsonOf item_json) {
+  Json proxies = Json::array();
+  for (const ItemConfig& item : config.contact.Proxies) proxies.push_back(item_json(item));
+  Json json = Json::object();
+  PutFields(json, config, kConfigFields, kEvery, true);
   json["contact"] = Json{{"proxies", std::move(proxies)}};
   return json;
 }
 
 }  // namespace
 
-Json ToJson(const ItemConfig& item, bool with_credentials) {
-  Json json = Json::object();
-  json["index"] = item.Index;
-  json["name"] = item.Name;
-  json["zone"] = item.Zone;
-  json["country"] = item.Country;
-  json["state"] = item.State;
-  json["city"] = item.City;
-  json["asn"] = item.Asn;
-  json["session"] = item.Session;
-  json["session_time"] = item.SessionTime;
-  json["ip_type"] = item.IpType;
-  json["port"] = item.Port;
-  json["multiply"] = item.Multiply;
-  json["username"] = with_credentials ? item.Username : std::string();
-  json["password"] = with_credentials ? item.Password : std::string();
-  json["proxy_url"] = item.ProxyUrl;
-  json["proxy_server_region"] = item.ProxyServerRegion;
-  json["open_ports"] = TextListJson(item.OpenPorts);
-  return json;
-}
+Json ToJson(const ItemConfig& item, bool with_credentials) { return ItemJson(item, kWhole, with_credentials); }
+
+Json ToJson(const ItemConfig& item, ItemView view) { return ItemJson(item, BitOf(view), false); }
 
 Json ToJson(const Config& config, bool with_credentials) {
-  Json proxies = Json::array();
-  for (const ItemConfig& item : config.contact.Proxies) proxies.push_back(ToJson(item, with_credentials));
-  Json json = Json::object();
-  json["proxy_url"] = config.ProxyUrl;
-  json["proxy_service_type"] = config.ProxyServiceType;
-  json["proxy_name"] = config.ProxyName;
-  json["contact"] = Json{{"proxies", std::move(proxies)}};
+  Json json = ConfigJson(config, [with_credentials](const ItemConfig& item) { return ToJson(item, with_credentials); });
   if (config.AllowedClients) json["allowed_clients"] = *config.AllowedClients;
   return json;
 }
 
-Json ToJson(const ItemConfig4Get& view) {
-  Json json = Json::object();
-  PutListView(json, view);
-  return json;
+Json ToRetConfigJson(const Config& config, ItemView view) {
+  return ConfigJson(config, [view](const ItemConfig& item) { return ToJson(item, view); });
 }
-
-Json ToJson(const ItemDetailListConfig4Get& view) {
-  Json json = Json::object();
-  PutListView(json, view);
-  json["proxy_url"] = view.ProxyUrl;
-  json["proxy_server_region"] = view.ProxyServerRegion;
-  return json;
-}
-
-Json ToJson(const ItemRetConfig& config) { return RetConfigJson(config); }
-Json ToJson(const ItemDetailRetConfig& config) { return RetConfigJson(config); }
 
 Error DecodeItemConfig(const Json& json, ItemConfig& item) {
-  return jf::DecodeObject(json, "ItemConfig",
-                          {
-                              {"index", jf::Int(item.Index)},
-                              {"name", jf::Text(item.Name)},
-                              {"zone", jf::Text(item.Zone)},
-                              {"country", jf::Text(item.Country)},
-                              {"state", jf::Text(item.State)},
-                              {"city", jf::Text(item.City)},
-                              {"asn", jf::Text(item.Asn)},
-                              {"session", jf::Int(item.Session)},
-                              {"session_time", jf::Int(item.SessionTime)},
-                              {"ip_type", jf::Int(item.IpType)},
-                              {"port", jf::Int(item.Port)},
-                              {"multiply", jf::Int(item.Multiply)},
-                              {"username", jf::Text(item.Username)},
-                              {"password", jf::Text(item.Password)},
-                              {"proxy_url", jf::Text(item.ProxyUrl)},
-                              {"proxy_server_region", jf::Text(item.ProxyServerRegion)},
-                              {"open_ports", jf::TextList(item.OpenPorts)},
-                          });
+  return jf::DecodeObject(json, "ItemConfig", DecodingFields(item, kItemFields));
 }
 
 Error DecodeConfig(const Json& json, Config& config) {
@@ -119,14 +132,10 @@ Error DecodeConfig(const Json& json, Config& config) {
     return jf::DecodeObject(value, "Contact",
                             {{"proxies", jf::List<ItemConfig>(config.contact.Proxies, DecodeItemConfig)}});
   };
-  return jf::DecodeObject(json, "Config",
-                          {
-                              {"proxy_url", jf::Text(config.ProxyUrl)},
-                              {"proxy_service_type", jf::Text(config.ProxyServiceType)},
-                              {"proxy_name", jf::Text(config.ProxyName)},
-                              {"contact", contact},
-                              {"allowed_clients", jf::TextList(config.AllowedClients)},
-                          });
+  std::vector<jf::Field> fields = DecodingFields(config, kConfigFields);
+  fields.push_back({"contact", contact});
+  fields.push_back({"allowed_clients", jf::TextList(config.AllowedClients)});
+  return jf::DecodeObject(json, "Config", fields);
 }
 
 Error DecodeConfigText(std::string_view text, Config& config) {

@@ -97,7 +97,7 @@ TEST_P(PasswordFormTest, SignsTheUpstreamRequestsAndStaysOutOfTheProcessList) {
   ::unsetenv("QOR_PASSWORD");
   ASSERT_TRUE(ApiServes(core, api)) << ReadFile(dir.path() / "err.txt");
 
-  const std::int64_t port = FreePort();
+  const std::int64_t port = FreePortRun(1);  // proxy ports lie at or below 60000
   const json added = Request(api, "GET", "/addProxy?" + ConfigQuery(ProxyJson(port, 1, sim.UpstreamAddress()))).Json();
   ASSERT_EQ(added["code"], 1) << added;
   const json report = EchoThroughProxy(port);

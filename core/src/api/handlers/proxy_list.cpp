@@ -8,22 +8,22 @@ namespace qor::Api {
 
 namespace {
 
-template <class RetConfig>
-void AnswerProxyList(httplib::Response& res, const RetConfig& ret) {
-  Proxy::Json data = Proxy::ToJson(ret);
+void AnswerProxyList(httplib::Response& res, Proxy::ItemView view) {
+  const Proxy::Config config = server::CoreState::Get().ConfigSnapshot();
+  Proxy::Json data = Proxy::ToRetConfigJson(config, view);
   // Callers have always received null, not [], for an empty list.
-  if (ret.Proxies.empty()) data["contact"]["proxies"] = nullptr;
+  if (config.contact.Proxies.empty()) data["contact"]["proxies"] = nullptr;
   WriteSuccess(res, data);
 }
 
 }  // namespace
 
 void getProxyList(const httplib::Request&, httplib::Response& res) {
-  AnswerProxyList(res, Proxy::ToItemRetConfig(server::CoreState::Get().ConfigSnapshot()));
+  AnswerProxyList(res, Proxy::ItemView::ItemConfig4Get);
 }
 
 void getProxyDetailList(const httplib::Request&, httplib::Response& res) {
-  AnswerProxyList(res, Proxy::ToItemDetailRetConfig(server::CoreState::Get().ConfigSnapshot()));
+  AnswerProxyList(res, Proxy::ItemView::ItemDetailListConfig4Get);
 }
 
 }  // namespace qor::Api
