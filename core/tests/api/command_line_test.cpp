@@ -14,6 +14,7 @@
 #include "proxy_requests.h"
 #include "support/bin_path.h"
 #include "support/read_file.h"
+#include "support/today.h"
 #include "support/simulator_process.h"
 
 namespace qor::Api {
@@ -23,18 +24,10 @@ namespace fs = std::filesystem;
 using namespace testing;
 using nlohmann::json;
 using test_support::ReadFile;
+using test_support::TodayDigits;
 
 constexpr const char* kAccount = "demo";
 constexpr const char* kPassword = "demo-pass-2024";
-
-std::string TodayDigits() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
 
 // A file holding `text`, with the permission bits `mode`.
 fs::path WriteFile(const fs::path& path, const std::string& text, mode_t mode) {

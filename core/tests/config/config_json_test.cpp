@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sample_item.h"
 #include "util/json_text.h"
 
 #include <optional>
@@ -13,25 +14,10 @@
 namespace qor::Proxy {
 namespace {
 
+// The sample with ports opened, so that every member has a value.
 ItemConfig Sample() {
-  ItemConfig item;
-  item.Index = 7;
-  item.Name = "office";
-  item.Zone = "resi";
-  item.Country = "de";
-  item.State = "berlin";
-  item.City = "berlin";
-  item.Asn = "3320";
-  item.Session = 12;
-  item.SessionTime = 30;
-  item.IpType = 2;
-  item.Port = 10000;
-  item.Multiply = 5;
-  item.Username = "alice";
-  item.Password = "secret";
-  item.ProxyUrl = "127.0.0.1:4950";
-  item.ProxyServerRegion = "Europe";
-  item.OpenPorts = std::vector<std::string>{"10000", "10001"};
+  ItemConfig item = SampleItem();
+  item.OpenPorts = std::vector<std::string>{"12000", "12001"};
   return item;
 }
 
@@ -56,7 +42,7 @@ TEST(ConfigJson, EachViewWritesItsMembersInOrder) {
   EXPECT_EQ(ToJson(Sample(), ItemView::ItemConfig)["password"], "") << "views never carry credentials";
   EXPECT_EQ(ToJson(Sample(), /*with_credentials=*/true)["password"], "secret");
   EXPECT_EQ(ToJson(Sample(), ItemView::ItemConfig4Get)["session_time"], 30);
-  EXPECT_EQ(ToJson(Sample(), ItemView::ItemDetailListConfig4Get)["proxy_server_region"], "Europe");
+  EXPECT_EQ(ToJson(Sample(), ItemView::ItemDetailListConfig4Get)["proxy_server_region"], "America");
 
   Config config = DefaultConfig();
   config.contact.Proxies = {Sample()};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/config_json.h"
+#include "sample_item.h"
 
 namespace qor::Proxy {
 namespace {
@@ -51,27 +52,6 @@ class ConfigStoreTest : public ::testing::Test {
   fs::path dir_;
   fs::path previous_;
 };
-
-ItemConfig SampleItem() {
-  ItemConfig item;
-  item.Index = 3;
-  item.Name = "a<b>&c";
-  item.Zone = "resi";
-  item.Country = "US";
-  item.State = "california";
-  item.City = "losangeles";
-  item.Asn = "7018";
-  item.Session = 4;
-  item.SessionTime = 30;
-  item.IpType = 2;
-  item.Port = 12000;
-  item.Multiply = 3;
-  item.Username = "alice";
-  item.Password = "secret";
-  item.ProxyUrl = "10.1.1.1:4950";
-  item.ProxyServerRegion = "America";
-  return item;
-}
 
 TEST_F(ConfigStoreTest, FirstStartCreatesOwnerOnlyDefaultFile) {
   ASSERT_FALSE(SetConfigPath("alice"));

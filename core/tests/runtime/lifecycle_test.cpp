@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/loopback_ports.h"
 #include "support/read_file.h"
+#include "support/today.h"
 #include "support/temp_dir.h"
 
 namespace qor {
@@ -28,6 +29,7 @@ using test_support::BinPath;
 using test_support::ChildProcess;
 using test_support::FreePortRun;
 using test_support::ReadFile;
+using test_support::TodayDigits;
 using test_support::TempDir;
 
 // Waits until the control API answers on `port`.
@@ -39,15 +41,6 @@ bool ApiReady(std::int64_t port) {
     std::this_thread::sleep_for(20ms);
   }
   return false;
-}
-
-std::string TodayDigits() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
 }
 
 // qor-core run with `args` in `dir`, its standard output and error to files there; killed at once
