@@ -38,18 +38,24 @@ class TestAreaLists : public QObject {
   Q_OBJECT
 
  private slots:
-  // Codes are searched in any letter case; names are not.
-  void countrySearchMatchesTheCode_data() {
+  // Codes and names are searched in any letter case, the code matches first.
+  void countrySearchMatchesTheCodeThenTheName_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("nothing typed") << "" << QStringList{"Random", "US", "RU", "AU", "DE"};
     QTest::newRow("lower case") << "u" << QStringList{"US", "RU", "AU"};
     QTest::newRow("upper case") << "U" << QStringList{"US", "RU", "AU"};
     QTest::newRow("whole code") << "de" << QStringList{"DE"};
-    QTest::newRow("English name") << "united" << QStringList{};
+    QTest::newRow("part of a name") << "united" << QStringList{"US"};
+    QTest::newRow("a whole name, upper case") << "GERMANY" << QStringList{"DE"};
+    QTest::newRow("the start of a name") << "ger" << QStringList{"DE"};
+    QTest::newRow("code matches before names") << "us" << QStringList{"US", "RU", "AU"};
+    QTest::newRow("names only") << "ssi" << QStringList{"RU"};
+    QTest::newRow("the row text") << "[de]" << QStringList{"DE"};
+    QTest::newRow("nothing") << "zzzz" << QStringList{};
     QTest::newRow("Random by its code") << "rand" << QStringList{"Random"};
   }
-  void countrySearchMatchesTheCode() {
+  void countrySearchMatchesTheCodeThenTheName() {
     QFETCH(QString, query);
     QFETCH(QStringList, shown);
     SearchViewModel search;
@@ -130,12 +136,53 @@ class TestAreaLists : public QObject {
 
     search.searchCountry("d");
     search.selectCountry("RU", note);  // filtered out
-    QCOMPARE(search.countryController(), QStringLiteral("US"));
+    QCOMPARE(search.countryController(), QStringLiteral("[US]  United States"));
     search.selectCountry("DE", note);
-    QCOMPARE(search.countryController(), QStringLiteral("DE"));
+    // The field shows the country as its row does; the code is what is sent.
+    QCOMPARE(search.countryController(), QStringLiteral("[DE]  Germany"));
+    QCOMPARE(std::get<SearchViewModel::Areas>(search.areas()).country, QStringLiteral("DE"));
     QCOMPARE(search.stateController(), QString());
     QCOMPARE(search.cityController(), QString());
     QCOMPARE(chosen.last(), QStringLiteral("DE"));
+  }
+
+  // Under each field: nothing for an entry, Random or no text; what to do for other text.
+  void fieldProblems_data() {
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("empty") << "" << "" << QStringList{"", ""};
+    QTest::newRow("entries") << "[AU]  Australia" << "texas" << QStringList{"", ""};
+    QTest::newRow("Random before the states load") << "random" << "Random" << QStringList{"", ""};
+    QTest::newRow("no match") << "zzzz" << "Nowhere"
+                              << QStringList{"No matching area", "No matching area"};
+    QTest::newRow("part of entries") << "Ger" << "tex"
+                                     << QStringList{"Pick an area from the list",
+                                                    "Pick an area from the list"};
+  }
+  void fieldProblems() {
+    QFETCH(QString, country);
+    QFETCH(QString, state);
+    QFETCH(QStringList, problems);
+    SearchViewModel search;
+    search.initSearchViewModel(storedCountries());
+    search.setStateList({"Random", "Texas"});
+    QSignalSpy changed(&search, &SearchViewModel::problemsChanged);
+    search.setCountryController(country);
+    search.setStateController(state);
+    QCOMPARE((QStringList{search.countryProblem(), search.stateProblem()}), problems);
+    QCOMPARE(changed.isEmpty(), country.isEmpty() && state.isEmpty());
+  }
+
+  // A stored proxy's country shows as the list shows it; a code the list lacks shows as it is.
+  void presetCountryShowsTheRowText() {
+    SearchViewModel search;
+    search.initSearchViewModel(storedCountries());
+    search.presetCountry("us");
+    QCOMPARE(search.countryController(), QStringLiteral("[US]  United States"));
+    search.presetCountry("ZZZZ");
+    QCOMPARE(search.countryController(), QStringLiteral("ZZZZ"));
+    QCOMPARE(search.countryProblem(), QStringLiteral("No matching area"));
   }
 
   void areaFieldsDropChineseIdeographs() {

@@ -37,14 +37,16 @@ class TestManualConfig : public QObject {
     const std::vector<ProxyModel> proxies = {loadedProxy(4, "up:1", "eu"),
                                              loadedProxy(7, std::nullopt, std::nullopt)};
     const QString edited = QString::fromUtf8(
-        R"({"proxies":[{"index":7,"name":"名字","proxy_url":"typed"},{"index":4,"name":"b"}]})");
+        R"({"proxies":[{"index":7,"name":"名字","port":10000,"multiply":1,"proxy_url":"typed"},)"
+        R"({"index":4,"name":"b","port":10001,"multiply":1}]})");
 
     const auto result = manualChangeConfig(edited, loaded, proxies);
     QVERIFY(std::holds_alternative<Json>(result));
     QCOMPARE(std::get<Json>(result).dump(),
              parse(R"({"proxy_url":"127.0.0.1:4950","contact":{"proxies":[)"
-                   R"({"index":7,"name":"名字"},)"
-                   R"({"index":4,"name":"b","proxy_url":"up:1","proxy_server_region":"eu"}]},)"
+                   R"({"index":7,"name":"名字","port":10000,"multiply":1},)"
+                   R"({"index":4,"name":"b","port":10001,"multiply":1,"proxy_url":"up:1",)"
+                   R"("proxy_server_region":"eu"}]},)"
                    R"("proxy_name":"TcpProxy"})")
                  .dump());
   }
@@ -78,6 +80,71 @@ class TestManualConfig : public QObject {
     QFETCH(QString, problem);
     const std::vector<ProxyModel> proxies = {loadedProxy(4, "up:1", "eu")};
     QCOMPARE(problemOf(manualChangeConfig(edited, Json::object(), proxies)), problem);
+  }
+
+  // What the core would refuse as "config is invalid", "index repeat" or "port error" is named
+  // before sending: the proxy (by its index) and the field. Proxy 3 is changed, proxy 4 is fine.
+  void valuesTheCoreRefuses_data() {
+    QTest::addColumn<QString>("proxy3");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("sent as it is") << R"("port":20000,"multiply":5)" << "<sent>";
+    QTest::newRow("too many ports") << R"("port":20000,"multiply":5000)"
+                                    << "Proxy 3: multiply must be 0 to 1000";
+    QTest::newRow("fewer than none") << R"("port":20000,"multiply":-1)"
+                                     << "Proxy 3: multiply must be 0 to 1000";
+    // The core keeps a proxy of no ports.
+    QTest::newRow("no ports") << R"("port":20000,"multiply":0)" << "<sent>";
+    QTest::newRow("no multiply") << R"("port":20000)" << "<sent>";
+    QTest::newRow("multiply as text") << R"("port":20000,"multiply":"5")"
+                                      << "Proxy 3: multiply must be a whole number";
+    QTest::newRow("a fraction") << R"("port":20000.5,"multiply":5)"
+                                << "Proxy 3: port must be a whole number";
+    QTest::newRow("session as text") << R"("port":20000,"multiply":5,"session":"1")"
+                                     << "Proxy 3: session must be a whole number";
+    QTest::newRow("name as number") << R"("port":20000,"multiply":5,"name":7)"
+                                    << "Proxy 3: name must be a text";
+    QTest::newRow("country as list") << R"("port":20000,"multiply":5,"country":["us"])"
+                                     << "Proxy 3: country must be a text";
+    QTest::newRow("open ports of numbers")
+        << R"("port":20000,"multiply":5,"open_ports":[20000])"
+        << "Proxy 3: open_ports must be a list of texts";
+    QTest::newRow("null counts as absent")
+        << R"("port":20000,"multiply":5,"name":null,"open_ports":["20000",null])" << "<sent>";
+    QTest::newRow("no port") << R"("multiply":5)"
+                             << "Proxy 3: its ports (port to port + multiply - 1) must lie within "
+                                "1 to 65535";
+    QTest::newRow("past the last port") << R"("port":65535,"multiply":2)"
+                                        << "Proxy 3: its ports (port to port + multiply - 1) must "
+                                           "lie within 1 to 65535";
+    QTest::newRow("the last port") << R"("port":65534,"multiply":2)" << "<sent>";
+    QTest::newRow("sticky without a session time")
+        << R"("port":20000,"multiply":5,"ip_type":2,"session_time":0)"
+        << "Proxy 3: a sticky session needs session_time 1 or more";
+    QTest::newRow("rotating without a session time")
+        << R"("port":20000,"multiply":5,"ip_type":1,"session_time":0)" << "<sent>";
+    QTest::newRow("ports ending inside proxy 4's") << R"("port":29998,"multiply":5)"
+                                                   << "Proxy 3: its ports overlap those of proxy 4";
+    QTest::newRow("ports right before proxy 4's") << R"("port":29995,"multiply":5)" << "<sent>";
+    QTest::newRow("ports inside proxy 4's") << R"("port":30001,"multiply":1)"
+                                            << "Proxy 3: its ports overlap those of proxy 4";
+  }
+  void valuesTheCoreRefuses() {
+    QFETCH(QString, proxy3);
+    QFETCH(QString, problem);
+    const std::vector<ProxyModel> proxies = {loadedProxy(3, "up:1", "eu"),
+                                             loadedProxy(4, "up:1", "eu")};
+    const QString edited = QStringLiteral(R"({"proxies":[{"index":3,%1},)"
+                                          R"({"index":4,"port":30000,"multiply":10}]})")
+                               .arg(proxy3);
+    QCOMPARE(problemOf(manualChangeConfig(edited, Json::object(), proxies)), problem);
+  }
+
+  void aRepeatedIndexIsNamed() {
+    const std::vector<ProxyModel> proxies = {loadedProxy(3, "up:1", "eu")};
+    const QString edited = QStringLiteral(
+        R"({"proxies":[{"index":3,"port":20000,"multiply":1},{"index":3,"port":20005,"multiply":1}]})");
+    QCOMPARE(problemOf(manualChangeConfig(edited, Json::object(), proxies)),
+             QStringLiteral("Proxy 3: another proxy has the same index"));
   }
 
   void editableTextHidesTheUpstreamFields() {

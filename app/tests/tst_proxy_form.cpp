@@ -28,15 +28,25 @@ class TestProxyForm : public QObject {
     return login;
   }
 
-  // A form as "Add new port" opens it, with these area texts.
+  // What the form sends with these area texts, the lists as they are once the US and Texas are
+  // picked; or the field it names to fix.
   static QString sentText(CreateProxyViewModel& form, const QString& country,
                           const QString& state, const QString& city) {
     SearchViewModel areas;
+    areas.setCountryList({AreaModel::random(),
+                          {"United States", "us", "US"},
+                          {"Germany", "de", "DE"},
+                          {"Russia", "ru", "RU"}});
+    areas.setStateList({"Random", "Texas", "Utah"});
+    areas.setCityList({"Random", "Austin", "Dallas"});
     areas.setCountryController(country);
     areas.setStateController(state);
     areas.setCityController(city);
     const auto config = form.config(areas);
-    return config ? QString::fromStdString(config->dump()) : QStringLiteral("<nothing>");
+    if (const auto* problem = std::get_if<proxy_form::FieldProblem>(&config)) {
+      return QStringLiteral("refused: %1: %2").arg(problem->field, problem->message);
+    }
+    return QString::fromStdString(std::get<Json>(config).dump());
   }
 
  private slots:
@@ -88,6 +98,43 @@ class TestProxyForm : public QObject {
     QCOMPARE(proxy_form::proxyNumberAfterEdit(typed), kept);
   }
 
+  void numbersOutOfRangeAreNamed_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sessionProblem");
+    QTest::addColumn<QString>("numberProblem");
+    const QString minutes = QStringLiteral("A sticky session needs 1 to 120 minutes");
+    const QString ports = QStringLiteral("Proxy Number must be 1 to 1000");
+    QTest::newRow("zero") << "0" << minutes << ports;
+    QTest::newRow("empty") << "" << minutes << ports;
+    QTest::newRow("one") << "1" << "" << "";
+    QTest::newRow("120") << "120" << "" << "";
+    QTest::newRow("121") << "121" << minutes << "";
+    QTest::newRow("1000") << "1000" << minutes << "";
+    QTest::newRow("1001") << "1001" << minutes << ports;
+  }
+  void numbersOutOfRangeAreNamed() {
+    QFETCH(QString, text);
+    QFETCH(QString, sessionProblem);
+    QFETCH(QString, numberProblem);
+    QCOMPARE(proxy_form::sessionTimeProblem(text).value_or(QString()), sessionProblem);
+    QCOMPARE(proxy_form::proxyNumberProblem(text).value_or(QString()), numberProblem);
+  }
+
+  // The messages under the fields: Session Time only while sticky.
+  void fieldMessagesFollowTheForm() {
+    CreateProxyViewModel form;
+    form.initCreateResource(nullptr);
+    form.setSessionTimeController("0");
+    QCOMPARE(form.sessionTimeProblemText(), QString());
+    form.setSelectedIpType(2);
+    QCOMPARE(form.sessionTimeProblemText(), "A sticky session needs 1 to 120 minutes");
+    form.increaseSessionTime();
+    QCOMPARE(form.sessionTimeProblemText(), QString());
+    QCOMPARE(form.proxyNumberProblem(), QString());
+    form.setProxyNumberController("0");
+    QCOMPARE(form.proxyNumberProblem(), "Proxy Number must be 1 to 1000");
+  }
+
   void stepsStayWithinOneAndOneHundredTwenty() {
     QCOMPARE(proxy_form::sessionTimeIncreased("120"), "120");
     QCOMPARE(proxy_form::sessionTimeIncreased("5"), "6");
@@ -128,15 +175,42 @@ class TestProxyForm : public QObject {
     QTest::newRow("rotating, 3 ports, default region")
         << 1 << "3" << "5" << QStringList{"", "", ""}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":3,"country":"","state":"","city":""})";
-    QTest::newRow("sticky 30 minutes in a city")
-        << 2 << "1" << "30" << QStringList{"US", "Texas", "Austin"}
+    QTest::newRow("sticky 30 minutes in a picked city")
+        << 2 << "1" << "30" << QStringList{"[US]  United States", "Texas", "Austin"}
         << R"({"name":"office","zone":"qor","ip_type":2,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"session_time":30,"country":"US","state":"Texas","city":"Austin"})";
     QTest::newRow("Random sends no area")
         << 1 << "1" << "5" << QStringList{"Random", "Random", "Random"}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1})";
-    QTest::newRow("no ports typed") << 1 << "" << "5" << QStringList{"", "", ""} << "<nothing>";
-    QTest::newRow("sticky without a time") << 2 << "1" << "" << QStringList{"", "", ""}
-                                           << "<nothing>";
+    QTest::newRow("typed codes and names in any case send the entries")
+        << 1 << "1" << "5" << QStringList{"germany", "texas", "DALLAS"}
+        << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"country":"DE","state":"Texas","city":"Dallas"})";
+    QTest::newRow("a code typed in lower case") << 1 << "1" << "5" << QStringList{"ru", "", ""}
+        << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"country":"RU","state":"","city":""})";
+    QTest::newRow("a country matching nothing")
+        << 1 << "1" << "5" << QStringList{"zzzz", "", ""}
+        << "refused: Select Country/Region: No matching area";
+    QTest::newRow("part of a country's name")
+        << 1 << "1" << "5" << QStringList{"ger", "", ""}
+        << "refused: Select Country/Region: Pick an area from the list";
+    QTest::newRow("a state matching nothing")
+        << 1 << "1" << "5" << QStringList{"US", "Nowhere", ""}
+        << "refused: Select State: No matching area";
+    QTest::newRow("a city matching nothing")
+        << 1 << "1" << "5" << QStringList{"US", "Texas", "Paris"}
+        << "refused: Select City: No matching area";
+    QTest::newRow("no ports typed") << 1 << "" << "5" << QStringList{"", "", ""}
+                                    << "refused: Proxy Number: Proxy Number must be 1 to 1000";
+    QTest::newRow("no ports") << 1 << "0" << "5" << QStringList{"", "", ""}
+                              << "refused: Proxy Number: Proxy Number must be 1 to 1000";
+    QTest::newRow("sticky without a time")
+        << 2 << "1" << "" << QStringList{"", "", ""}
+        << "refused: Session Time: A sticky session needs 1 to 120 minutes";
+    QTest::newRow("sticky for 0 minutes")
+        << 2 << "1" << "0" << QStringList{"", "", ""}
+        << "refused: Session Time: A sticky session needs 1 to 120 minutes";
+    QTest::newRow("the first field to fix, top down")
+        << 2 << "0" << "0" << QStringList{"", "zzzz", ""}
+        << "refused: Select State: No matching area";
     QTest::newRow("rotating ignores an empty time")
         << 1 << "2" << "" << QStringList{"DE", "", ""}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":2,"country":"DE","state":"","city":""})";

@@ -276,7 +276,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
              QStringLiteral("%1 - %2").arg(port).arg(port + 9));
     QCOMPARE(below("changeSessionTime", "sessionTimeInput")->property("text").toString(), "30");
     QCOMPARE(below("changeSessionType", "selectTitle")->property("text").toString(), "Sticky");
-    QCOMPARE(controller().searchViewModel()->countryController(), QStringLiteral("US"));
+    QCOMPARE(controller().searchViewModel()->countryController(),
+             QStringLiteral("[US]  United States"));
     shoot("change_dialog_sticky_en.png");
     switchLanguage({QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")});
     shoot("change_dialog_sticky_zh.png");
@@ -350,7 +351,7 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     QTRY_COMPARE(rowIndexes().size(), 1);
   }
 
-  // The core refuses a proxy of no ports: its text shows and the form stays as it was.
+  // A proxy of no ports is refused: the text shows and the form stays as it was.
   void createDialogKeepsTheFormOnARefusal() {
     clearProxies();
     refreshTable();
@@ -361,7 +362,7 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     click(findItem(*_app, "createProxyPort"));
     QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
     QCOMPARE(InitialBinding::loadingOverlay().toastText(),
-             QStringLiteral("Port format must be less than or equal to 1000"));
+             QStringLiteral("Proxy Number: Proxy Number must be 1 to 1000"));
     QVERIFY(popupOpen("createProxyView"));
     QCOMPARE(findItem(*_app, "createName")->property("text").toString(), QStringLiteral("none"));
     QVERIFY(proxies().empty());
@@ -402,7 +403,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(qor::test::findItemBelow(countryList, "areaCell0"));
     shoot("create_country_list_en.png");
     click(qor::test::findItemBelow(countryList, "areaCell0"));
-    QTRY_COMPARE(controller().searchViewModel()->countryController(), QStringLiteral("US"));
+    QTRY_COMPARE(controller().searchViewModel()->countryController(),
+                 QStringLiteral("[US]  United States"));
     QTRY_VERIFY_WITH_TIMEOUT(controller().searchViewModel()->stateList().size() > 1, 5000);
     click(below("createState", "areaInput"));
     QQuickItem* stateList = findItem(*_app, "stateList");

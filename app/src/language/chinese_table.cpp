@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 109> kChineseTable = {{
+const std::array<TranslationEntry, 121> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -117,6 +117,20 @@ const std::array<TranslationEntry, 109> kChineseTable = {{
     {"Minimise", "最小化"},
     {"Quit QorManager and stop its proxies, or minimise the window?",
      "結束 QorManager 並停止它的代理，還是將窗口最小化？"},
+    // The proxy forms' and the configuration editor's refusals.
+    {"No matching area", "沒有匹配的地區"},
+    {"Pick an area from the list", "請從列表中選擇地區"},
+    {"A sticky session needs 1 to 120 minutes", "粘性會話需要1到120分鐘"},
+    {"Proxy Number must be 1 to 1000", "代理數量須為1到1000"},
+    {"Proxy %1: %2 must be a whole number", "代理%1：%2須為整數"},
+    {"Proxy %1: %2 must be a text", "代理%1：%2須為文本"},
+    {"Proxy %1: %2 must be a list of texts", "代理%1：%2須為文本列表"},
+    {"Proxy %1: multiply must be 0 to 1000", "代理%1：multiply須為0到1000"},
+    {"Proxy %1: its ports (port to port + multiply - 1) must lie within 1 to 65535",
+     "代理%1：其端口（port到port + multiply - 1）須在1到65535之間"},
+    {"Proxy %1: a sticky session needs session_time 1 or more", "代理%1：粘性會話的session_time須為1或以上"},
+    {"Proxy %1: another proxy has the same index", "代理%1：另一個代理有相同的index"},
+    {"Proxy %1: its ports overlap those of proxy %2", "代理%1：其端口與代理%2的端口重疊"},
 }};
 
 }  // namespace qor::app

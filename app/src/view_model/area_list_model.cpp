@@ -10,10 +10,12 @@ AreaListModel::Entry AreaListModel::countryEntry(const AreaModel& country) {
   const bool random = country == AreaModel::random();
   return {country.name,
           random ? country.name : QStringLiteral("[%1]  %2").arg(country.name, country.enName),
-          country.flag, true};
+          country.flag, true, random ? QString() : country.enName};
 }
 
-AreaListModel::Entry AreaListModel::textEntry(const QString& text) { return {text, text, {}, false}; }
+AreaListModel::Entry AreaListModel::textEntry(const QString& text) {
+  return {text, text, {}, false, {}};
+}
 
 int AreaListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(_shown.size());
@@ -48,16 +50,41 @@ QStringList AreaListModel::allNames() const {
   return names;
 }
 
-void AreaListModel::filter(const QString& query) {
-  if (query.isEmpty()) {
-    show(_all);
-    return;
-  }
-  std::vector<Entry> matching;
-  std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching), [&](const Entry& entry) {
+void AreaListModel::filter(const QString& query) { show(query.isEmpty() ? _all : containing(query)); }
+
+std::vector<AreaListModel::Entry> AreaListModel::containing(const QString& query) const {
+  const auto inCode = [&](const Entry& entry) {
     return entry.name.contains(query, Qt::CaseInsensitive);
+  };
+  const auto inName = [&](const Entry& entry) {
+    return entry.title.contains(query, Qt::CaseInsensitive) ||
+           entry.label.contains(query, Qt::CaseInsensitive);
+  };
+  std::vector<Entry> matching;
+  std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching), inCode);
+  std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching),
+               [&](const Entry& entry) { return !inCode(entry) && inName(entry); });
+  return matching;
+}
+
+AreaListModel::Match AreaListModel::match(const QString& text) const {
+  if (text.isEmpty()) return {};
+  const auto same = [&](const QString& other) {
+    return !other.isEmpty() && other.compare(text, Qt::CaseInsensitive) == 0;
+  };
+  const auto found = std::find_if(_all.begin(), _all.end(), [&](const Entry& entry) {
+    return same(entry.name) || same(entry.label) || same(entry.title);
   });
-  show(std::move(matching));
+  if (found != _all.end()) return {Match::Kind::Entry, found->name};
+  return {containing(text).empty() ? Match::Kind::None : Match::Kind::NotPicked, {}};
+}
+
+std::optional<QString> AreaListModel::labelOf(const QString& name) const {
+  const auto found = std::find_if(_all.begin(), _all.end(), [&](const Entry& entry) {
+    return entry.name.compare(name, Qt::CaseInsensitive) == 0;
+  });
+  if (found == _all.end()) return std::nullopt;
+  return found->label;
 }
 
 bool AreaListModel::showsName(const QString& name) const {

@@ -1,10 +1,12 @@
 #pragma once
 // One area list of the proxy dialogs (countries, states or cities): every entry of the kind, and
-// the rows shown, which are the entries whose code contains the search text in any letter case.
+// the rows shown, which are the entries whose code or name contains the search text in any letter
+// case, code matches first.
 
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <vector>
 
 #include "model/area_model.h"
@@ -23,8 +25,21 @@ class AreaListModel : public QAbstractListModel {
     QString label;  // what the row says: "[US]  United States", "Texas", "Random"
     QString flag;   // the flag's image name ("us"; "peer" for Random), for countries only
     bool isCountry = false;
+    QString title;  // a country's English name ("United States"); empty for states and cities
 
     friend bool operator==(const Entry&, const Entry&) = default;
+  };
+
+  // What a field's text stands for in this list.
+  struct Match {
+    enum class Kind {
+      Empty,      // no text: the field sends ""
+      Entry,      // an entry's code, name or row text, in any letter case: `name` is sent
+      NotPicked,  // part of some entries, but none of them: the user has to pick one
+      None,       // in no entry at all
+    };
+    Kind kind = Kind::Empty;
+    QString name;
   };
 
   enum Role { NameRole = Qt::UserRole + 1, LabelRole, FlagSourceRole };
@@ -44,13 +59,18 @@ class AreaListModel : public QAbstractListModel {
   const std::vector<Entry>& all() const { return _all; }
   // The names of every entry, in order.
   QStringList allNames() const;
-  // Shows the entries whose name contains `query`, letter case aside; an empty query shows all.
+  // Shows the entries whose code contains `query`, then those whose name or row text does, letter
+  // case aside; an empty query shows all.
   void filter(const QString& query);
+  Match match(const QString& text) const;
+  // The row text of the entry with this code; nothing when the list has none.
+  std::optional<QString> labelOf(const QString& name) const;
   const std::vector<Entry>& shown() const { return _shown; }
   bool showsName(const QString& name) const;
 
  private:
   void show(std::vector<Entry> entries);
+  std::vector<Entry> containing(const QString& query) const;
 
   std::vector<Entry> _all;
   std::vector<Entry> _shown;

@@ -31,7 +31,7 @@ void ChangeProxyViewModel::initChangeResource(HomePageController& controller,
   emit editedProxyChanged();
   setSelectedZone(proxy.zone);
   const QString country = proxy.country.value_or(QString());
-  areas.setCountryController(country);
+  areas.presetCountry(country);
   QPointer<ChangeProxyViewModel> self(this);
   QPointer<HomePageController> home(&controller);
   controller.loadArea(country, HomePageController::AreaTarget::ChangeProxy,
@@ -57,8 +57,9 @@ void ChangeProxyViewModel::onAreasLoaded(HomePageController& controller) {
   }
 }
 
-std::optional<Json> ChangeProxyViewModel::config(const SearchViewModel& areas) const {
-  if (!_editedProxy || (isSticky() && sessionTimeController().isEmpty())) return std::nullopt;
+std::optional<ProxyFormViewModel::Built> ChangeProxyViewModel::config(
+    const SearchViewModel& areas) const {
+  if (!_editedProxy) return std::nullopt;
   Json config = _editedProxy->toJson();
   config.erase("isSelected");
   config["index"] = _editedProxy->index;
@@ -72,19 +73,22 @@ std::optional<Json> ChangeProxyViewModel::config(const SearchViewModel& areas) c
   } else {
     config.erase("session_time");
   }
-  putAreas(config, areas);
-  return config;
+  return withAreasAndSession(std::move(config), areas);
 }
 
 void ChangeProxyViewModel::changeProxy(HomePageController* controller) {
   if (!controller || !controller->loginViewModel()->requireSignIn()) return;
-  const std::optional<Json> proxy = config(*controller->searchViewModel());
+  const std::optional<Built> proxy = config(*controller->searchViewModel());
   if (!proxy) return;
+  if (const auto* problem = std::get_if<proxy_form::FieldProblem>(&*proxy)) {
+    showProblem(*problem);
+    return;
+  }
   QPointer<ChangeProxyViewModel> self(this);
   QPointer<HomePageController> home(controller);
   // A refusal leaves the dialog open; the transport shows the core's text.
   InitialBinding::requestRepository().changeProxyRequest(
-      ignoreFailure, *proxy, [self, home](const Json&) {
+      ignoreFailure, std::get<Json>(*proxy), [self, home](const Json&) {
         if (self) self->setShowDialog(false);
         if (home) home->proxyListViewModel()->getProxyDetailList();
       });

@@ -40,9 +40,10 @@ class ChangeProxyViewModel : public ProxyFormViewModel {
   // have loaded (a failed request keeps it closed; the transport has said why).
   void initChangeResource(HomePageController& controller, const ProxyModel& proxy);
 
-  // The proxy as it will be saved; nothing while a sticky session has no time.
-  std::optional<Json> config(const SearchViewModel& areas) const;
-  // Sends config(); on success closes the dialog and refreshes the list.
+  // The proxy as it will be saved; or the first field to fix (nothing edited gives nothing).
+  std::optional<Built> config(const SearchViewModel& areas) const;
+  // Sends config(), or names the field to fix; on success closes the dialog and refreshes the
+  // list.
   Q_INVOKABLE void changeProxy(HomePageController* controller);
 
  signals:

@@ -15,6 +15,10 @@ void CreateProxyViewModel::setProxyNumberController(const QString& text) {
   emit formChanged();
 }
 
+QString CreateProxyViewModel::proxyNumberProblem() const {
+  return proxy_form::proxyNumberProblem(_proxyNumber).value_or(QString());
+}
+
 void CreateProxyViewModel::proxyNumberFocusLost() {
   setProxyNumberController(proxy_form::filledOnLeave(_proxyNumber));
 }
@@ -38,10 +42,7 @@ void CreateProxyViewModel::resetCreateResource() {
   setSelectedRegion(serverRegions().front().value);
 }
 
-std::optional<Json> CreateProxyViewModel::config(const SearchViewModel& areas) const {
-  if (_proxyNumber.isEmpty() || (isSticky() && sessionTimeController().isEmpty())) {
-    return std::nullopt;
-  }
+ProxyFormViewModel::Built CreateProxyViewModel::config(const SearchViewModel& areas) const {
   Json config = Json::object();
   config["name"] = nameController().toStdString();
   config["zone"] = selectedZone().toStdString();
@@ -50,18 +51,24 @@ std::optional<Json> CreateProxyViewModel::config(const SearchViewModel& areas) c
   config["proxy_url"] = selectedRegion().toStdString();
   config["multiply"] = _proxyNumber.toInt();
   if (isSticky()) config["session_time"] = sessionTimeController().toInt();
-  putAreas(config, areas);
-  return config;
+  Built built = withAreasAndSession(std::move(config), areas);
+  if (std::holds_alternative<Json>(built) && !proxyNumberProblem().isEmpty()) {
+    return proxy_form::FieldProblem{QStringLiteral("Proxy Number"), proxyNumberProblem()};
+  }
+  return built;
 }
 
 void CreateProxyViewModel::createProxy(HomePageController* controller) {
   if (!controller || !controller->loginViewModel()->requireSignIn()) return;
-  const std::optional<Json> proxy = config(*controller->searchViewModel());
-  if (!proxy) return;
+  const Built proxy = config(*controller->searchViewModel());
+  if (const auto* problem = std::get_if<proxy_form::FieldProblem>(&proxy)) {
+    showProblem(*problem);
+    return;
+  }
   QPointer<CreateProxyViewModel> self(this);
   QPointer<HomePageController> home(controller);
   // A refusal leaves the form as it is; the transport shows the core's text.
-  InitialBinding::requestRepository().addProxyRequest(ignoreFailure, true, *proxy,
+  InitialBinding::requestRepository().addProxyRequest(ignoreFailure, true, std::get<Json>(proxy),
                                                       [self, home](const Json&) {
                                                         if (self) emit self->proxyCreated();
                                                         if (home) {

@@ -3,7 +3,6 @@
 // of ports.
 
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 #include "model/json_fields.h"
 #include "view_model/proxy_form_view_model.h"
@@ -20,6 +19,8 @@ class CreateProxyViewModel : public ProxyFormViewModel {
   // Takes what the Proxy Number rules allow; a refused edit notifies too.
   Q_PROPERTY(QString proxyNumberController READ proxyNumberController WRITE
                  setProxyNumberController NOTIFY formChanged)
+  // What is wrong with the Proxy Number (a translation key), or empty.
+  Q_PROPERTY(QString proxyNumberProblem READ proxyNumberProblem NOTIFY formChanged)
 
  public:
   static constexpr int kRotatingHeight = 400;
@@ -30,16 +31,17 @@ class CreateProxyViewModel : public ProxyFormViewModel {
 
   const QString& proxyNumberController() const { return _proxyNumber; }
   void setProxyNumberController(const QString& text);
+  QString proxyNumberProblem() const;
   // An empty Proxy Number becomes "1" when the field loses the focus.
   Q_INVOKABLE void proxyNumberFocusLost();
 
   // A fresh form on every opening: the choices, the area fields, the defaults, no states.
   Q_INVOKABLE void initCreateResource(HomePageController* controller);
 
-  // The proxy this form describes, keys in their fixed order; nothing while a number the proxy
-  // needs is empty.
-  std::optional<Json> config(const SearchViewModel& areas) const;
-  // Sends config(); on success emits proxyCreated and refreshes the list.
+  // The proxy this form describes, keys in their fixed order; or the first field to fix.
+  Built config(const SearchViewModel& areas) const;
+  // Sends config(), or names the field to fix; on success emits proxyCreated and refreshes the
+  // list.
   Q_INVOKABLE void createProxy(HomePageController* controller);
 
  signals:

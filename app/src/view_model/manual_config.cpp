@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/translator.h"
+#include "view_model/manual_config_rules.h"
 
 namespace qor::app {
 namespace {
@@ -99,6 +100,7 @@ std::variant<Json, ManualConfigProblem> manualChangeConfig(const QString& text, 
     if (!source) return unknownIndex(element);
     restoreHiddenFields(element, *source);
   }
+  if (auto problem = proxyListProblem(*list)) return ManualConfigProblem{*problem};
   Json config = loaded.is_object() ? loaded : Json::object();
   config["contact"] = Json{{"proxies", std::move(*list)}};
   return config;

@@ -23,8 +23,8 @@ QString editableConfigText(const Json& payload);
 
 // The /manualChange config for `text`: `loaded` (the payload of the last load) with its
 // `contact` replaced by the edited proxies, each given back the hidden fields of the loaded proxy
-// with the same index. A text that is not JSON of that shape, or names an index that `proxies`
-// (the last load's) does not hold, gives the problem instead.
+// with the same index. A text that is not JSON of that shape, names an index that `proxies`
+// (the last load's) does not hold, or holds a value the core refuses, gives the problem instead.
 std::variant<Json, ManualConfigProblem> manualChangeConfig(const QString& text, const Json& loaded,
                                                            const std::vector<ProxyModel>& proxies);
 

@@ -16,6 +16,12 @@ QString capped(const QString& text, int maxDigits, int maxValue) {
   return text;
 }
 
+bool inRange(const QString& text, int low, int high) {
+  bool isNumber = false;
+  const int value = text.toInt(&isNumber);
+  return isNumber && value >= low && value <= high;
+}
+
 }  // namespace
 
 QString sessionTimeAfterEdit(const QString& text) { return capped(text, 3, kMaxSessionMinutes); }
@@ -33,6 +39,16 @@ QString sessionTimeDecreased(const QString& text) {
 }
 
 QString proxyNumberAfterEdit(const QString& text) { return capped(text, 4, kMaxPorts); }
+
+std::optional<QString> sessionTimeProblem(const QString& text) {
+  if (inRange(text, 1, kMaxSessionMinutes)) return std::nullopt;
+  return QString::fromLatin1(kStickyNeedsMinutes);
+}
+
+std::optional<QString> proxyNumberProblem(const QString& text) {
+  if (inRange(text, 1, kMaxPorts)) return std::nullopt;
+  return QString::fromLatin1(kProxyNumberOutOfRange);
+}
 
 QString filledOnLeave(const QString& text) { return text.isEmpty() ? QStringLiteral("1") : text; }
 

@@ -13,6 +13,24 @@ namespace qor::app::proxy_form {
 inline constexpr int kMaxSessionMinutes = 120;
 inline constexpr int kMaxPorts = 1000;
 
+// Why a form cannot be sent: the field to fix (its label) and what is wrong, both translation
+// keys.
+struct FieldProblem {
+  QString field;
+  QString message;
+
+  friend bool operator==(const FieldProblem&, const FieldProblem&) = default;
+};
+
+// A sticky session with no time would get a new exit IP on every connection.
+inline constexpr const char* kStickyNeedsMinutes = "A sticky session needs 1 to 120 minutes";
+inline constexpr const char* kProxyNumberOutOfRange = "Proxy Number must be 1 to 1000";
+
+// What is wrong with a sticky session's Session Time text; nothing for 1 to 120.
+std::optional<QString> sessionTimeProblem(const QString& text);
+// What is wrong with a Proxy Number text; nothing for 1 to 1000.
+std::optional<QString> proxyNumberProblem(const QString& text);
+
 // Session Time after an edit: up to three digits, at most 120; anything else becomes "1".
 QString sessionTimeAfterEdit(const QString& text);
 // "+" and "−": one step within 1 to 120; an empty field stays empty.

@@ -1,6 +1,8 @@
 #include "view_model/proxy_form_view_model.h"
 
 #include "common/initial_binding.h"
+#include "common/loading_overlay.h"
+#include "language/translator.h"
 #include "storage/local_storage.h"
 #include "view_model/proxy_form_rules.h"
 #include "view_model/search_view_model.h"
@@ -59,17 +61,34 @@ void ProxyFormViewModel::setChoices() {
   emit formChanged();
 }
 
-void ProxyFormViewModel::putAreas(Json& config, const SearchViewModel& areas) {
-  const std::pair<const char*, QString> fields[] = {{"country", areas.countryController()},
-                                                    {"state", areas.stateController()},
-                                                    {"city", areas.cityController()}};
-  for (const auto& [key, text] : fields) {
-    if (text == QLatin1String("Random")) {
+QString ProxyFormViewModel::sessionTimeProblemText() const {
+  return isSticky() ? proxy_form::sessionTimeProblem(_sessionTime).value_or(QString()) : QString();
+}
+
+ProxyFormViewModel::Built ProxyFormViewModel::withAreasAndSession(
+    Json config, const SearchViewModel& search) const {
+  const auto areas = search.areas();
+  if (const auto* problem = std::get_if<proxy_form::FieldProblem>(&areas)) return *problem;
+  const auto& names = std::get<SearchViewModel::Areas>(areas);
+  const std::pair<const char*, QString> fields[] = {
+      {"country", names.country}, {"state", names.state}, {"city", names.city}};
+  for (const auto& [key, name] : fields) {
+    if (name == QLatin1String("Random")) {
       config.erase(key);
     } else {
-      config[key] = text.toStdString();
+      config[key] = name.toStdString();
     }
   }
+  if (const QString problem = sessionTimeProblemText(); !problem.isEmpty()) {
+    return proxy_form::FieldProblem{QStringLiteral("Session Time"), problem};
+  }
+  return config;
+}
+
+void ProxyFormViewModel::showProblem(const proxy_form::FieldProblem& problem) {
+  const Translator& translator = Translator::instance();
+  InitialBinding::loadingOverlay().showError(QStringLiteral("%1: %2").arg(
+      translator.translate(problem.field), translator.translate(problem.message)));
 }
 
 }  // namespace qor::app

@@ -5,11 +5,14 @@
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "model/json_fields.h"
 #include "model/menu_item.h"
 #include "view_model/area_resource.h"
+#include "view_model/proxy_form_rules.h"
 
 namespace qor::app {
 
@@ -31,6 +34,8 @@ class ProxyFormViewModel : public AreaResource {
   // showing the refused text shows the kept one again.
   Q_PROPERTY(QString sessionTimeController READ sessionTimeController WRITE
                  setSessionTimeController NOTIFY formChanged)
+  // What is wrong with the Session Time of a sticky session (a translation key), or empty.
+  Q_PROPERTY(QString sessionTimeProblem READ sessionTimeProblemText NOTIFY formChanged)
 
  public:
   // The dialog's height while rotating and while sticky (its Session Time row shows).
@@ -51,6 +56,7 @@ class ProxyFormViewModel : public AreaResource {
   void setNameController(const QString& name);
   const QString& sessionTimeController() const { return _sessionTime; }
   void setSessionTimeController(const QString& text);
+  QString sessionTimeProblemText() const;
 
   Q_INVOKABLE void increaseSessionTime();
   Q_INVOKABLE void decreaseSessionTime();
@@ -64,8 +70,12 @@ class ProxyFormViewModel : public AreaResource {
   // The selector choices, the regions from the stored account record.
   void setChoices();
   const std::vector<MenuItem>& serverRegions() const { return _serverRegionItems; }
-  // The three area fields' texts as `country`, `state` and `city`; "Random" removes the key.
-  static void putAreas(Json& config, const SearchViewModel& areas);
+  using Built = std::variant<Json, proxy_form::FieldProblem>;
+  // The areas the three fields name as `country`, `state` and `city` ("Random" removes the key),
+  // then the Session Time of a sticky session; the first field to fix instead, top down.
+  Built withAreasAndSession(Json config, const SearchViewModel& areas) const;
+  // An error toast naming the field to fix and what is wrong with it.
+  static void showProblem(const proxy_form::FieldProblem& problem);
 
  private:
   int _rotatingHeight;

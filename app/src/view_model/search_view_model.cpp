@@ -21,6 +21,13 @@ bool setField(QString& field, const QString& text) {
 
 }  // namespace
 
+SearchViewModel::SearchViewModel(QObject* parent) : QObject(parent) {
+  for (auto changed : {&SearchViewModel::fieldsChanged, &SearchViewModel::countryListChanged,
+                       &SearchViewModel::stateListChanged, &SearchViewModel::cityListChanged}) {
+    connect(this, changed, this, &SearchViewModel::problemsChanged);
+  }
+}
+
 void SearchViewModel::initSearchViewModel(
     const std::optional<std::vector<AreaModel>>& storedCountries) {
   const bool changed = !_country.isEmpty() || !_state.isEmpty() || !_city.isEmpty();
@@ -51,6 +58,41 @@ void SearchViewModel::setCityController(const QString& text) {
   if (setField(_city, text)) emit fieldsChanged();
 }
 
+void SearchViewModel::presetCountry(const QString& code) {
+  setCountryController(_countryModels.labelOf(code).value_or(code));
+}
+
+AreaListModel::Match SearchViewModel::matchIn(const AreaListModel& list, const QString& text) {
+  if (text.compare(QLatin1String("Random"), Qt::CaseInsensitive) == 0) {
+    return {AreaListModel::Match::Kind::Entry, QStringLiteral("Random")};
+  }
+  return list.match(text);
+}
+
+QString SearchViewModel::problemOf(const AreaListModel::Match& match) {
+  switch (match.kind) {
+    case AreaListModel::Match::Kind::None: return QString::fromLatin1(kNoMatchingArea);
+    case AreaListModel::Match::Kind::NotPicked: return QString::fromLatin1(kPickFromTheList);
+    default: return {};
+  }
+}
+
+std::variant<SearchViewModel::Areas, proxy_form::FieldProblem> SearchViewModel::areas() const {
+  struct Field {
+    const char* label;
+    AreaListModel::Match match;
+  };
+  const Field fields[] = {
+      {"Select Country/Region", matchIn(_countryModels, _country)},
+      {"Select State", matchIn(_stateModels, _state)},
+      {"Select City", matchIn(_cityModels, _city)}};
+  for (const Field& field : fields) {
+    const QString problem = problemOf(field.match);
+    if (!problem.isEmpty()) return proxy_form::FieldProblem{QString::fromLatin1(field.label), problem};
+  }
+  return Areas{fields[0].match.name, fields[1].match.name, fields[2].match.name};
+}
+
 void SearchViewModel::show(List list) {
   if (_shown == list) return;
   _shown = list;
@@ -78,7 +120,7 @@ void SearchViewModel::setCityList(const QStringList& cities) {
 void SearchViewModel::selectCountry(const QString& name, const Then& then) {
   if (!_countryModels.showsName(name)) return;
   show(List::None);
-  _country = name;
+  _country = _countryModels.labelOf(name).value_or(name);
   _state.clear();
   _city.clear();
   emit fieldsChanged();

@@ -1,16 +1,19 @@
 #pragma once
 // The area fields of the proxy dialogs (country, state, city), each with its floating list of
 // choices: every entry of the kind, and the rows shown for what the user typed. Both dialogs share
-// the one instance and reset it when they open.
+// the one instance and reset it when they open. A field sends only an entry of its list (or
+// nothing); text that is none says so under the field.
 
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "model/area_model.h"
 #include "view_model/area_list_model.h"
+#include "view_model/proxy_form_rules.h"
 
 namespace qor::app {
 
@@ -28,6 +31,10 @@ class SearchViewModel : public QObject {
   Q_PROPERTY(bool isShowCountrySearch READ isShowCountrySearch NOTIFY listsShownChanged)
   Q_PROPERTY(bool isShowStateSearch READ isShowStateSearch NOTIFY listsShownChanged)
   Q_PROPERTY(bool isShowCitySearch READ isShowCitySearch NOTIFY listsShownChanged)
+  // What is wrong with each field's text (a translation key), or empty.
+  Q_PROPERTY(QString countryProblem READ countryProblem NOTIFY problemsChanged)
+  Q_PROPERTY(QString stateProblem READ stateProblem NOTIFY problemsChanged)
+  Q_PROPERTY(QString cityProblem READ cityProblem NOTIFY problemsChanged)
   Q_PROPERTY(QStringList stateList READ stateList NOTIFY stateListChanged)
   Q_PROPERTY(QStringList cityList READ cityList NOTIFY cityListChanged)
   // The rows of the three floating lists, filtered by what the user typed.
@@ -38,7 +45,17 @@ class SearchViewModel : public QObject {
  public:
   using Then = std::function<void(const QString& name)>;
 
-  using QObject::QObject;
+  // What the three fields send: each an entry's code, "Random" or empty.
+  struct Areas {
+    QString country;
+    QString state;
+    QString city;
+  };
+
+  static constexpr const char* kNoMatchingArea = "No matching area";
+  static constexpr const char* kPickFromTheList = "Pick an area from the list";
+
+  explicit SearchViewModel(QObject* parent = nullptr);
 
   // Empty fields, closed lists, the stored countries ("Random" first), no states, no cities.
   void initSearchViewModel(const std::optional<std::vector<AreaModel>>& storedCountries);
@@ -49,6 +66,14 @@ class SearchViewModel : public QObject {
   void setStateController(const QString& text);
   const QString& cityController() const { return _city; }
   void setCityController(const QString& text);
+  // The country of a stored proxy: the field shows it as its list row does, when the list has it.
+  void presetCountry(const QString& code);
+
+  QString countryProblem() const { return problemOf(matchIn(_countryModels, _country)); }
+  QString stateProblem() const { return problemOf(matchIn(_stateModels, _state)); }
+  QString cityProblem() const { return problemOf(matchIn(_cityModels, _city)); }
+  // The codes to send, or the first field (top down) whose text is no entry of its list.
+  std::variant<Areas, proxy_form::FieldProblem> areas() const;
 
   bool isShowCountrySearch() const { return _shown == List::Country; }
   bool isShowStateSearch() const { return _shown == List::State; }
@@ -74,7 +99,8 @@ class SearchViewModel : public QObject {
   AreaListModel* stateModels() { return &_stateModels; }
   AreaListModel* cityModels() { return &_cityModels; }
 
-  // Each shows the entries whose code contains `query` in any letter case; empty shows all.
+  // Each shows the entries whose code, then those whose name, contains `query` in any letter
+  // case; empty shows all.
   Q_INVOKABLE void searchCountry(const QString& query) { _countryModels.filter(query); }
   Q_INVOKABLE void searchState(const QString& query) { _stateModels.filter(query); }
   Q_INVOKABLE void searchCity(const QString& query) { _cityModels.filter(query); }
@@ -87,6 +113,7 @@ class SearchViewModel : public QObject {
 
  signals:
   void fieldsChanged();
+  void problemsChanged();
   void listsShownChanged();
   void countryListChanged();
   void stateListChanged();
@@ -96,6 +123,9 @@ class SearchViewModel : public QObject {
   enum class List { None, Country, State, City };
   void show(List list);
   void flip(List list) { show(_shown == list ? List::None : list); }
+  // "Random" stands for no area in every field, also before its list has loaded.
+  static AreaListModel::Match matchIn(const AreaListModel& list, const QString& text);
+  static QString problemOf(const AreaListModel::Match& match);
 
   QString _country;
   QString _state;

@@ -14,6 +14,9 @@ Item {
     signal cityPicked(string name)
 
     implicitHeight: form.implicitHeight
+    // What the messages under the shared fields add to the form's height.
+    readonly property int messagesHeight: countryRow.messageHeight + stateRow.messageHeight
+                                          + cityRow.messageHeight + sessionTimeRow.messageHeight
 
     // A tap outside the controls closes the open area list.
     MouseArea {
@@ -47,6 +50,7 @@ Item {
         FormRow {
             id: countryRow
             label: qsTr("Select Country/Region")
+            message: fields.search.countryProblem
             AreaField {
                 objectName: fields.prefix + "Country"
                 text: fields.search.countryController
@@ -62,6 +66,7 @@ Item {
         FormRow {
             id: stateRow
             label: qsTr("Select State")
+            message: fields.search.stateProblem
             AreaField {
                 objectName: fields.prefix + "State"
                 text: fields.search.stateController
@@ -77,6 +82,7 @@ Item {
         FormRow {
             id: cityRow
             label: qsTr("Select City")
+            message: fields.search.cityProblem
             AreaField {
                 objectName: fields.prefix + "City"
                 text: fields.search.cityController
@@ -99,8 +105,10 @@ Item {
             }
         }
         SessionTimeRow {
+            id: sessionTimeRow
             objectName: fields.prefix + "SessionTime"
             visible: fields.vm.selectedIpType === 2
+            message: fields.vm.sessionTimeProblem
             minutes: fields.vm.sessionTimeController
             onEdited: (text) => fields.vm.sessionTimeController = text
             onIncrease: fields.vm.increaseSessionTime()
@@ -122,6 +130,7 @@ Item {
         x: 140
         z: 10
     }
+    // Each list hangs below its field, and below the field's message when one shows.
     FloatingList {
         objectName: "countryList"
         y: countryRow.y + countryRow.height

@@ -15,7 +15,7 @@ ModalDialog {
     signal cityPicked(string name)
 
     width: 480
-    height: vm.dialogHeight
+    height: vm.dialogHeight + fields.messagesHeight
     leftPadding: 20
     rightPadding: 20
     topPadding: 20
@@ -51,6 +51,7 @@ ModalDialog {
     }
 
     ProxyFormFields {
+        id: fields
         y: header.height + 20
         width: parent.width
         vm: dialog.vm

@@ -15,7 +15,7 @@ ModalDialog {
     signal cityPicked(string name)
 
     width: 480
-    height: vm.dialogHeight
+    height: vm.dialogHeight + fields.messagesHeight + proxyNumberRow.messageHeight
     padding: 20
 
     Connections {
@@ -34,6 +34,7 @@ ModalDialog {
     }
 
     ProxyFormFields {
+        id: fields
         y: 26
         width: parent.width
         vm: dialog.vm
@@ -44,7 +45,9 @@ ModalDialog {
         onCityPicked: (name) => dialog.cityPicked(name)
 
         FormRow {
+            id: proxyNumberRow
             label: qsTr("Proxy Number")
+            message: dialog.vm.proxyNumberProblem
             FramedField {
                 objectName: "createProxyNumber"
                 placeholderText: qsTr("Proxy Number")
