@@ -87,7 +87,7 @@ class TestProxyFormRefusals : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(showsText(QString::fromUtf8("粘性會話需要1到120分鐘")));
     shoot("create_session_time_refused_zh.png");
     click(findItem(*_app, "createProxyPort"));
-    QCOMPARE(shownToast(), QString::fromUtf8("會話時間: 粘性會話需要1到120分鐘"));
+    QCOMPARE(shownToast(), QString::fromUtf8("會話時間：粘性會話需要1到120分鐘"));
     switchLanguage(english());
 
     // One minute more, and it is created.
@@ -105,7 +105,7 @@ class TestProxyFormRefusals : public qor::test::LinkedScreenFixture {
     createRefused("Proxy Number: Proxy Number must be 1 to 1000");
     switchLanguage(chinese());
     click(findItem(*_app, "createProxyPort"));
-    QCOMPARE(shownToast(), QString::fromUtf8("代理數量: 代理數量須為1到1000"));
+    QCOMPARE(shownToast(), QString::fromUtf8("代理數量：代理數量須為1到1000"));
     closeCreateDialog();
   }
 

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 121> kChineseTable = {{
+const std::array<TranslationEntry, 122> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -118,6 +118,7 @@ const std::array<TranslationEntry, 121> kChineseTable = {{
     {"Quit QorManager and stop its proxies, or minimise the window?",
      "結束 QorManager 並停止它的代理，還是將窗口最小化？"},
     // The proxy forms' and the configuration editor's refusals.
+    {"%1: %2", "%1：%2"},  // a field to fix, then what is wrong with it
     {"No matching area", "沒有匹配的地區"},
     {"Pick an area from the list", "請從列表中選擇地區"},
     {"A sticky session needs 1 to 120 minutes", "粘性會話需要1到120分鐘"},

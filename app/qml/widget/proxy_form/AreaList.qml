@@ -7,6 +7,8 @@ Rectangle {
     id: list
     required property AreaListModel model
     signal picked(string name)
+    // No rows: the list would be an empty box over the form, and the field says why.
+    readonly property bool empty: rows.count === 0
 
     width: 200
     radius: 2
@@ -15,6 +17,7 @@ Rectangle {
     color: Theme.surface
 
     ListView {
+        id: rows
         objectName: "areaListView"
         anchors.fill: parent
         anchors.margins: 1

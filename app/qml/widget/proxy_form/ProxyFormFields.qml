@@ -135,7 +135,7 @@ Item {
         objectName: "countryList"
         y: countryRow.y + countryRow.height
         height: 180
-        visible: fields.search.isShowCountrySearch
+        visible: fields.search.isShowCountrySearch && !empty
         model: fields.search.countryModels
         onPicked: (name) => fields.countryPicked(name)
     }
@@ -143,7 +143,7 @@ Item {
         objectName: "stateList"
         y: stateRow.y + stateRow.height
         height: 180
-        visible: fields.search.isShowStateSearch
+        visible: fields.search.isShowStateSearch && !empty
         model: fields.search.stateModels
         onPicked: (name) => fields.statePicked(name)
     }
@@ -151,7 +151,7 @@ Item {
         objectName: "cityList"
         y: cityRow.y + cityRow.height
         height: fields.prefix === "change" ? 140 : 160
-        visible: fields.search.isShowCitySearch
+        visible: fields.search.isShowCitySearch && !empty
         model: fields.search.cityModels
         onPicked: (name) => fields.cityPicked(name)
     }
