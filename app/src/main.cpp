@@ -6,6 +6,7 @@
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/my_app.h"
+#include "common/scene_graph_backend.h"
 #include "common/window_util.h"
 #include "language/translator.h"
 #include "storage/local_storage.h"
@@ -14,6 +15,7 @@ namespace qor::app {
 
 std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
   std::unique_ptr<App> app(new App());
+  chooseSceneGraphBackend();
   InitialBinding::dependencies(std::move(overrides));
   const AppLocale locale = MyApp::startLocale(InitialBinding::localStorage().getLanguageModel());
   Translator::instance().setLocale(locale);

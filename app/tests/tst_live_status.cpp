@@ -6,6 +6,7 @@
 
 #include "utils/rate_text.h"
 #include "view_model/proxy_list_model.h"
+#include "view_model/proxy_stats_view_model.h"
 #include "view_model/traffic_history.h"
 
 using namespace qor::app;
@@ -31,6 +32,34 @@ class TestLiveStatus : public QObject {
     history.retain({2});
     QVERIFY(history.samples(1).empty());
     QCOMPARE(history.samples(2).size(), std::size_t(1));
+  }
+
+  // A reading that lists other proxies than the table (one added or deleted by a script) asks
+  // for the list again; the same set in another order does not.
+  void aReadingWithOtherProxiesAsksForTheList() {
+    ProxyListModel rows;
+    ProxyModel a;
+    a.index = 3;
+    ProxyModel b;
+    b.index = 8;
+    rows.replace({a, b});
+    ProxyStatsViewModel stats(rows);
+    QSignalSpy differs(&stats, &ProxyStatsViewModel::listDiffers);
+    const auto reading = [](std::initializer_list<int> indexes) {
+      Json proxies = Json::array();
+      for (int index : indexes) {
+        proxies.push_back({{"index", index}, {"status", "idle"}, {"up", 0}, {"down", 0}});
+      }
+      return Json{{"proxies", proxies}};
+    };
+    stats.applyStats(reading({8, 3}), 1000);
+    QCOMPARE(differs.count(), 0);
+    stats.applyStats(reading({3, 8, 9}), 3000);
+    QCOMPARE(differs.count(), 1);
+    stats.applyStats(reading({3}), 5000);
+    QCOMPARE(differs.count(), 2);
+    stats.applyStats(reading({}), 7000);
+    QCOMPARE(differs.count(), 3);
   }
 
   void theHistorySpansFiveMinutes() {

@@ -64,7 +64,9 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
   bool fromStdin = false;
   CLI::App app("Serves the account's proxy ports and the control API until SIGINT or SIGTERM.", "qor-core");
   app.set_version_flag("--version", QOR_VERSION);
-  app.add_option("--user", options.user, "Account name")->required()->type_name("NAME");
+  // Unknown words are reported before a missing --user, which CLI11 would check first.
+  app.allow_extras();
+  auto* user = app.add_option("--user", options.user, "Account name (required)")->type_name("NAME");
   auto* passwordFile = app.add_option("--password-file", options.passwordFile,
                                       "Read the password from FILE (readable by its owner only)")
                            ->type_name("FILE");
@@ -96,6 +98,8 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
     (void)app.exit(e, out, err);
     return {.exitStatus = 0, .out = out.str(), .err = err.str()};
   }
+  if (!app.remaining().empty()) return WrongUse("The following argument was not expected: " + app.remaining().front());
+  if (!*user) return WrongUse("--user is required");
   if (options.user.empty()) return WrongUse("--user is empty");
   if (*passwordFile) options.passwordFrom = PasswordFrom::File;
   if (fromStdin) options.passwordFrom = PasswordFrom::StandardInput;

@@ -202,6 +202,32 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY_WITH_TIMEOUT(qor::test::appWindow()->isExposed(), 5000);
   }
 
+  // Ten proxies of 1000 ports: the stats the table reads hold one entry per proxy, polls change
+  // rows in place (never a reset), and a proxy a script adds shows within a poll or two although
+  // nothing asks for the list (no window activation, no user action).
+  void manyPortsCostOneEntryPerProxyAndAScriptsProxyShows() {
+    for (int i = 0; i < 10; ++i) {
+      QVERIFY(addProxy(QStringLiteral("bulk %1").arg(i), "qor", "", 1, 1000) >= 0);
+    }
+    refreshTable();
+    QSignalSpy resets(listViewModel().rows(), &QAbstractItemModel::modelReset);
+
+    std::optional<Json> read;
+    InitialBinding::requestRepository().getProxyStatsRequest(
+        [](int, const QString&) {}, [&read](const Json& payload) { read = payload; });
+    QTRY_VERIFY(read.has_value());
+    QCOMPARE(int((*read)["proxies"].size()), 10);
+    for (const Json& entry : (*read)["proxies"]) QVERIFY(!entry.contains("ports"));
+    QVERIFY2(read->dump().size() < 8192, read->dump().substr(0, 200).c_str());
+
+    QVERIFY(addProxy("by script", "qor", "", 1, 5) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(listViewModel().rows()->rowCount(), 11,
+                              3 * ProxyStatsViewModel::kPeriodMs);
+    QCOMPARE(rowNames().last(), QStringLiteral("by script"));
+    QTest::qWait(2 * ProxyStatsViewModel::kPeriodMs);
+    QCOMPARE(resets.count(), 0);
+  }
+
   void checkShowsTheExitIpTheUpstreamGives() {
     QVERIFY(addProxy("sticky", "qor", "us", 2, 1) >= 0);
     refreshTable();

@@ -44,6 +44,10 @@ void ProxyListViewModel::setShowExtractResult(bool show) {
   emit showExtractResultChanged();
 }
 
+ProxyListViewModel::ProxyListViewModel(QObject* parent) : QObject(parent) {
+  connect(&_stats, &ProxyStatsViewModel::listDiffers, this, [this] { getProxyDetailList(false); });
+}
+
 // Completions hold a guarded pointer: an answer may arrive after the view model has gone.
 void ProxyListViewModel::getProxyDetailList(bool isLoading) {
   QPointer<ProxyListViewModel> self(this);

@@ -51,7 +51,8 @@ class ProxyListViewModel : public QObject {
  public:
   static constexpr int kRetryPeriodMs = 1000;
 
-  using QObject::QObject;
+  // A stats reading that lists other proxies than the table reads the list again.
+  explicit ProxyListViewModel(QObject* parent = nullptr);
 
   bool isTimerStarted() const { return _isTimerStarted; }
   bool timerRunning() const { return _timer != nullptr; }

@@ -71,6 +71,9 @@ void ProxyStatsViewModel::applyStats(const Json& payload, qint64 nowMs) {
   }
   _history.retain(listed);
   if (_chartIndex >= 0) emit chartDataChanged();
+  std::set<int> shown;
+  for (const ProxyModel& row : _rows.rows()) shown.insert(row.index);
+  if (shown != listed) emit listDiffers();
 }
 
 void ProxyStatsViewModel::showChart(int proxyIndex, const QString& name) {

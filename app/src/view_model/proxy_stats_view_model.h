@@ -1,7 +1,9 @@
 #pragma once
 // The proxy table's live status and the traffic chart. While the table shows (`active`), the
 // core's stats are read every two seconds and each proxy's status mark and rates are updated in
-// its row; the last five minutes of rates are kept for the chart of one chosen proxy.
+// its row; the last five minutes of rates are kept for the chart of one chosen proxy. When the
+// proxies a reading lists are not the table's (a script added or deleted one), it says so, so the
+// list is read again.
 
 #include <QObject>
 #include <QString>
@@ -57,6 +59,8 @@ class ProxyStatsViewModel : public QObject {
   void activeChanged();
   void chartChanged();
   void chartDataChanged();
+  // A reading listed other proxies than the table holds.
+  void listDiffers();
 
  private:
   // The charted proxy's latest rates; zeros before the first reading.

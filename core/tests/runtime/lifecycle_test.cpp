@@ -104,24 +104,28 @@ TEST_P(CommandLineSignalTest, ServesFromAnEmptyDirectoryAndStopsOnTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineSignalTest, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& test) { return test.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 
+// Each wrong use names what is wrong (an unknown option before a missing one) above the usage.
 TEST(CommandLineTest, WrongUseEndsWithStatusTwoAndTheUsage) {
-  const std::vector<std::string> cases[] = {
-      {},
-      {"alice", "secret"},
-      {"alice", "secret", "abc"},
-      {"alice", "secret", "12x"},
-      {"--user"},
-      {"--user", ""},
-      {"--user", "alice", "--api-port", "70000"},
-      {"--user", "alice", "--no-such-option"},
-      {"--user", "alice", "--password-stdin", "--password-file", "f"},
-      {"--user", "alice", "--allowed-clients", "10.0.0.0/8,not-a-network"},
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "--user is required"},
+      {{"alice", "secret"}, "not expected: alice"},
+      {{"alice", "secret", "abc"}, "the API port is no number: abc"},
+      {{"alice", "secret", "12x"}, "the API port is no number: 12x"},
+      {{"--user"}, "--user"},
+      {{"--user", ""}, "--user is empty"},
+      {{"--user", "alice", "--api-port", "70000"}, "--api-port"},
+      {{"--user", "alice", "--no-such-option"}, "not expected: --no-such-option"},
+      {{"--no-such-option"}, "not expected: --no-such-option"},
+      {{"--user", "alice", "--password-stdin", "--password-file", "f"}, "excludes"},
+      {{"--user", "alice", "--allowed-clients", "10.0.0.0/8,not-a-network"}, "not a network: not-a-network"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, says] : cases) {
     TempDir dir;
     ChildProcess core(CoreLaunch(dir, args));
     EXPECT_EQ(core.Wait(10s), 2) << ::testing::PrintToString(args);
-    EXPECT_NE(ReadFile(dir.path() / "stderr.txt").find("usage: qor-core --user NAME"), std::string::npos);
+    const std::string err = ReadFile(dir.path() / "stderr.txt");
+    EXPECT_NE(err.find("usage: qor-core --user NAME"), std::string::npos) << err;
+    EXPECT_NE(err.find(says), std::string::npos) << ::testing::PrintToString(args) << ": " << err;
     EXPECT_FALSE(fs::exists(dir.path() / "config"));
   }
 }
