@@ -10,6 +10,6 @@ struct TranslationEntry {
   const char* text;
 };
 
-extern const std::array<TranslationEntry, 109> kChineseTable;
+extern const std::array<TranslationEntry, 147> kChineseTable;
 
 }  // namespace qor::app
