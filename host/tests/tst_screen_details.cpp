@@ -143,7 +143,7 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
     switchLanguage(chinese());
     RequestRepository& requests = InitialBinding::requestRepository();
 
-    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}}, {});
+    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}}, {});
     QCOMPARE(nextToast(), QString::fromUtf8("索引不存在"));
     QCOMPARE(qor::test::saveScreenshot("core_refusal_toast_zh.png"), QString());
     overlay().dismiss();
@@ -163,7 +163,7 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
 
     switchLanguage(english());
     overlay().dismiss();
-    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}}, {});
+    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}}, {});
     QCOMPARE(nextToast(), QStringLiteral("index not exist"));
   }
 

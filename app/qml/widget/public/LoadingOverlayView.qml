@@ -9,11 +9,12 @@ Item {
     id: overlay
     objectName: "loadingOverlayView"
     visible: LoadingOverlay.loading || LoadingOverlay.toastVisible
+    // A disabled item is no target at all, also over a modal dialog in the popups' layer.
+    enabled: LoadingOverlay.loading
 
     MouseArea {
         objectName: "loadingInputBlock"
         anchors.fill: parent
-        enabled: LoadingOverlay.loading
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: (wheel) => wheel.accepted = true
