@@ -80,6 +80,7 @@ class ApiGuideTest : public QObject {
     QCOMPARE(changed.value("index", 0), 7);
     QCOMPARE(changed.value("name", ""), "lab [7]");
     QCOMPARE(changed.value("multiply", 0), 5);
+    QCOMPARE(changed.value("country", ""), "us");
     QCOMPARE(changed.value("proxy_url", ""), "127.0.0.1:4950");
     QVERIFY(!changed.contains("isSelected"));
     QCOMPARE(queryValue(guide[5].url, "index"), QStringLiteral("7"));

@@ -25,6 +25,8 @@ Json addConfig(const ApiExampleTarget& target) {
 Json changeConfig(const ApiExampleTarget& target) {
   Json config = target.proxy.toJson();
   for (const char* local : {"isSelected", "open_ports"}) config.erase(local);
+  // The list shows the country in capitals; the API's examples write it as the forms send it.
+  if (target.proxy.country) config["country"] = target.proxy.country->toLower().toStdString();
   if (!target.proxy.proxy_url || target.proxy.proxy_url->isEmpty()) {
     config["proxy_url"] = target.upstream.toStdString();
   }

@@ -72,6 +72,7 @@ Column {
                     width: table.unit * 2
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 16
+                    rightPadding: 16
                     readOnly: true
                     selectByMouse: true
                     // Example JSON breaks at the spaces between its tokens, never inside one.
