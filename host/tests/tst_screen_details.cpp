@@ -190,6 +190,7 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(!popupOpen("batchDeleteDialog"));
     QCOMPARE(coreIndexes().size(), 3);
     listViewModel().deleteAllProxies();
+    listViewModel().setIsSelectAll(false);
   }
 
   // Each icon's tooltip stands centred over its own icon.
@@ -279,6 +280,7 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(!popupOpen("batchDeleteDialog"));
     QCOMPARE(coreIndexes().size(), 1);  // Escape is no "Sure"
     listViewModel().deleteAllProxies();
+    listViewModel().setIsSelectAll(false);
 
     LoginViewModel& login = *controller().loginViewModel();
     login.setShowPersonalCenter(true);
