@@ -58,14 +58,14 @@ inline QPoint centreOf(const QQuickItem& item) {
   return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
 }
 
-// Until a toast or spinner has gone: it would cover a screenshot, and it takes the pointer.
+// Until a toast or spinner has gone: it would cover a screenshot, the spinner takes the pointer,
+// and a toast still showing could be taken for the one an action brings next.
 inline bool waitForNoToast() {
   const qor::app::LoadingOverlay& overlay = qor::app::InitialBinding::loadingOverlay();
   return QTest::qWaitFor([&] { return !overlay.loading() && !overlay.toastVisible(); }, 5000);
 }
 
-// A toast or spinner takes the pointer while it shows, as it does for the user, so a click
-// waits for it to go.
+// A click as the user makes it once the screen is quiet: after any spinner or earlier toast.
 inline void click(const QQuickItem& item) {
   waitForNoToast();
   QTest::mouseClick(appWindow(), Qt::LeftButton, {}, centreOf(item));

@@ -1,5 +1,6 @@
 // The shared overlay as the user sees it in the real window: a refused sign-in leaves a toast
-// with the service's text for about two seconds, and a request in flight shows the spinner.
+// with the service's text for about two seconds, and a request in flight shows the spinner,
+// which holds the pointer while a toast lets it through.
 // The App runs against provider-sim; a silent loopback server stands for a slow service.
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -92,6 +93,32 @@ class TestFeedbackOverlay : public QObject {
     QTest::qWait(1500);
     QVERIFY(shown("toastText"));
     QTRY_VERIFY_WITH_TIMEOUT(!shown("toastText") && !shown("loadingOverlayView"), 2000);
+  }
+
+  // While a toast shows, a click reaches what is under it; while the spinner shows, none does.
+  void aToastLetsThePointerThroughTheSpinnerDoesNot() {
+    HomePageController& home = InitialBinding::homePageController();
+    login().setShowLoginView(false);  // its modal would take the clicks
+    home.setShowTutorialPage(false);
+    LoadingOverlay& overlay = InitialBinding::loadingOverlay();
+    overlay.showSuccess(QStringLiteral("Copy success!"));
+    QTRY_VERIFY(shown("toastText"));
+    const auto clickNow = [](QQuickItem* target) {
+      QVERIFY(target && target->isVisible());
+      QTest::mouseClick(qor::test::appWindow(), Qt::LeftButton, {}, qor::test::centreOf(*target));
+    };
+    clickNow(item("tutorialIcon"));
+    QTRY_VERIFY(home.showTutorialPage());
+    QVERIFY(shown("toastText"));
+
+    overlay.showLoading();
+    QTRY_VERIFY(shown("loadingSpinner"));
+    clickNow(item("tutorialBack"));
+    QTest::qWait(100);
+    QVERIFY(home.showTutorialPage());
+    overlay.hideLoading();
+    clickNow(item("tutorialBack"));
+    QTRY_VERIFY(!home.showTutorialPage());
   }
 
   void requestInFlightShowsTheSpinner() {

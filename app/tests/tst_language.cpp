@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QtTest>
 
+#include "common/toast_text.h"
 #include "language/chinese_table.h"
 #include "language/translator.h"
 
@@ -40,10 +41,14 @@ class LanguageTest : public QObject {
                                            << "zh"
                                            << "tw"
                                            << "刪除";
-    QTest::newRow("zh: case matters") << "Delete"
+    QTest::newRow("zh: capitalised Delete") << "Delete"
+                                            << "zh"
+                                            << "tw"
+                                            << "刪除";
+    QTest::newRow("zh: case matters") << "edit configuration"
                                       << "zh"
                                       << "tw"
-                                      << "Delete";
+                                      << "edit configuration";
     QTest::newRow("zh: two manual keys, a") << "Manual configuration"
                                             << "zh"
                                             << ""
@@ -60,10 +65,10 @@ class LanguageTest : public QObject {
                                               << "zh"
                                               << "tw"
                                               << "NA";
-    QTest::newRow("zh: transport message stays english") << "Connection timed out!"
-                                                         << "zh"
-                                                         << "tw"
-                                                         << "Connection timed out!";
+    QTest::newRow("zh: transport message") << "Connection timed out!"
+                                           << "zh"
+                                           << "tw"
+                                           << "連接超時！";
     QTest::newRow("zh: LAN access switch") << "Allow devices on my network"
                                            << "zh"
                                            << "tw"
@@ -97,6 +102,31 @@ class LanguageTest : public QObject {
     Translator::instance().setLocale(locale);
     QCOMPARE(Translator::instance().translate(key), expected);
     QCOMPARE(QCoreApplication::translate("AnyContext", key.toUtf8().constData()), expected);
+  }
+
+  // A toast shows the core's and the services' English texts in the user's language; a text
+  // that ends in a value is matched by its pattern, the longest one first.
+  void toastTexts_data() {
+    QTest::addColumn<QString>("languageCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("core refusal") << "zh" << "config is invalid" << "配置無效";
+    QTest::newRow("core refusal, index") << "zh" << "index not exist" << "索引不存在";
+    QTest::newRow("with a value") << "zh" << "unknown area: ZZZZ" << "未知地區：ZZZZ";
+    QTest::newRow("value with a colon") << "zh" << "the check URL is not an http or https URL: ftp://x"
+                                        << "檢測地址不是 http 或 https 地址：ftp://x";
+    QTest::newRow("the pattern alone is no match") << "zh" << "unknown area: " << "unknown area: ";
+    QTest::newRow("App text") << "zh" << "Copy success!" << "複製成功!";
+    QTest::newRow("already translated") << "zh" << "複製成功!" << "複製成功!";
+    QTest::newRow("unknown text") << "zh" << "upstream said no" << "upstream said no";
+    QTest::newRow("English keeps it") << "en" << "unknown area: ZZZZ" << "unknown area: ZZZZ";
+  }
+  void toastTexts() {
+    QFETCH(QString, languageCode);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    Translator::instance().selectLocale(languageCode, "");
+    QCOMPARE(shownToastText(text), shown);
   }
 
   void onlyAChineseTableOfDistinctKeys() {

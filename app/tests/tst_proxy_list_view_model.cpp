@@ -132,7 +132,7 @@ QString decoded(const QByteArray& target) { return QUrl::fromPercentEncoding(tar
 
 struct Toast {
   LoadingOverlay::ToastKind kind;
-  QString text;
+  QString text;  // "{lab ports}" stands for the ports of the stored proxy "lab"
 };
 
 }  // namespace
@@ -338,7 +338,9 @@ class ProxyListViewModelTest : public QObject {
     if (testCase.toast) {
       QTRY_VERIFY(overlay().toastVisible());
       QCOMPARE(overlay().toastKind(), testCase.toast->kind);
-      QCOMPARE(overlay().toastText(), testCase.toast->text);
+      const QString labPorts = QStringLiteral("%1 - %2").arg(_ports[2]).arg(_ports[2] + 1);
+      QCOMPARE(overlay().toastText(),
+               QString(testCase.toast->text).replace(QStringLiteral("{lab ports}"), labPorts));
     }
     // A success refreshes the list from the core; a failure leaves it as it was.
     const bool failed = testCase.toast && testCase.toast->kind == LoadingOverlay::ToastKind::Error;
@@ -526,7 +528,7 @@ class ProxyListViewModelTest : public QObject {
          "/changeSession?index=22",
          kStoredNames,
          {},
-         Toast{Kind::Success, "success"},
+         Toast{Kind::Success, "New exit IP for ports {lab ports}"},
          {}},
         {"switch IP the core refuses",
          [](ProxyListViewModelTest& t) { t.viewModel().changeSession(0); },

@@ -186,13 +186,12 @@ class LinkedScreenFixture : public QObject {
   }
 
   // Starts provider-sim, the linked core and the App signed in, and waits until the core's list
-  // has loaded.
-  void launchApp() {
+  // has loaded. `deviceIp` stands for the machine's LAN address (any loopback address works).
+  void launchApp(const QString& deviceIp = QStringLiteral("127.0.0.1")) {
     const QString failure = setUpLinkedCore(_sim, _dataDir, _account);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    _app = qor::app::App::launch(
-        {{}, [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); }, {}});
+    _app = qor::app::App::launch({{}, [deviceIp] { return std::optional<QString>(deviceIp); }, {}});
     QVERIFY(_app);
     QTRY_VERIFY_WITH_TIMEOUT(appWindow() && appWindow()->isExposed(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(controller().loginViewModel()->isLogin(), 10000);

@@ -127,7 +127,7 @@ class TestAccountCycle : public qor::test::LinkedScreenFixture {
     QCOMPARE(exitIpThrough(port), first);
     click(cell(0, "rowSwitchIp"));
     QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
-    QCOMPARE(InitialBinding::loadingOverlay().toastText(), QStringLiteral("success"));
+    QVERIFY(InitialBinding::loadingOverlay().toastText().startsWith("New exit IP for port"));
     const QString second = exitIpThrough(port);
     QVERIFY(!second.isEmpty());
     QVERIFY2(second != first, qPrintable(first + " stayed"));

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -281,6 +282,23 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
     QVERIFY(api("/manualChange", {{"config", R"({"contact":{"proxies":[]}})"}}));
   }
 
+  // A GET of `url` as a browser opens a typed link (no secret): the answer's body.
+  QByteArray opened(const QUrl& url) {
+    std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(url)));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return {};
+    return reply->readAll();
+  }
+
+  // What "Open Link" hands over for the API tab `tab`.
+  QUrl openedLinkOfApiTab(int tab) {
+    click(findItem(*_app, "apiTab" + QString::number(tab)));
+    LinkCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    click(findItem(*_app, "apiOpen"));
+    QDesktopServices::unsetUrlHandler("http");
+    return catcher.opened.size() == 1 ? catcher.opened.front() : QUrl();
+  }
+
   void apiReferenceGivesUrlsThatWork() {
     openConfigPage();
     click(findItem(*_app, "manualTab1"));
@@ -320,6 +338,72 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
     addTwoProxies();
     const QString page = openInChromium(catcher.opened.front());
     QVERIFY2(page.contains("\"code\":1") && page.contains("alpha"), qPrintable(page.left(400)));
+  }
+
+  // With a proxy, the samples go through its first port; without, through the example port.
+  void samplesUseTheFirstProxysPort() {
+    clearProxies();
+    refreshTable();
+    QVERIFY(tutorial().codeText().contains("127.0.0.1:12023"));
+    addTwoProxies();
+    refreshTable();
+    const int port = qor::test::listViewModel().proxyList().front().port;
+    click(findItem(*_app, "tutorialIcon"));
+    QTRY_VERIFY(findItem(*_app, "tutorialPage")->isVisible());
+    for (int tab = 0; tab < codeSampleLabels().size(); ++tab) {
+      click(findItem(*_app, "codeTab" + QString::number(tab)));
+      const QString shown = findItem(*_app, "codeSampleText")->property("text").toString();
+      QCOMPARE(shown, codeSample(tab, port));
+      QVERIFY2(shown.contains(QString::number(port)) && !shown.contains("12023"),
+               qPrintable(codeSampleLabels()[tab]));
+    }
+    shoot("tutorial_own_port_en.png");
+    clearProxies();
+    refreshTable();
+    QTRY_COMPARE(tutorial().codeText(), codeSample(codeSampleLabels().size() - 1));
+  }
+
+  // With a proxy, each example works as "Open Link" hands it over, against the core: add, list,
+  // switch IP, change (to what it was), extract and, last, delete.
+  void apiExamplesWorkWhenOpened() {
+    clearProxies();
+    QVERIFY(addProxy("alpha", "qor", "us", 2, 2) >= 0);
+    const Json before = proxies();
+    const int alpha = before[0].value("index", -1);
+    openConfigPage();
+    click(findItem(*_app, "manualTab1"));
+    QTRY_VERIFY(findItem(*_app, "apiUrlField")->isVisible());
+
+    const QUrl add = openedLinkOfApiTab(0);
+    QVERIFY2(add.isValid() && add.toString(QUrl::FullyEncoded).contains("config=%7B"),
+             qPrintable(add.toString()));
+    shoot("api_examples_en.png");
+    QVERIFY(opened(add).contains("\"code\":1"));
+    const Json added = proxies();
+    QCOMPARE(added.size(), 2u);
+    QCOMPARE(added[1].value("name", ""), "snd");
+    QCOMPARE(added[1].value("proxy_url", ""), _sim.upstream().toStdString());
+
+    QVERIFY(opened(openedLinkOfApiTab(1)).contains("alpha"));
+    QVERIFY(opened(openedLinkOfApiTab(3)).contains("\"code\":1"));
+    const QUrl change = openedLinkOfApiTab(4);
+    QVERIFY(change.toString(QUrl::FullyEncoded).contains("%22index%22%3A" + QString::number(alpha)));
+    QVERIFY(opened(change).contains("\"code\":1"));
+    QCOMPARE(text(proxies()), text(added));  // the example changes nothing
+    const QUrl extract = openedLinkOfApiTab(5);
+    QCOMPARE(extract.query(), "index=" + QString::number(alpha));
+    QCOMPARE(opened(extract).trimmed().split('\n').size(), 2);
+
+    const QUrl remove = openedLinkOfApiTab(2);
+    QCOMPARE(remove.toString(QUrl::FullyEncoded).section('?', 1),
+             QStringLiteral("index=%5B") + QString::number(alpha) + "%5D");
+    QVERIFY(opened(remove).contains("\"code\":1"));
+    QCOMPARE(proxies().size(), 1u);
+    QCOMPARE(proxies()[0].value("name", ""), "snd");
+
+    switchLanguage(kChinese);
+    click(findItem(*_app, "apiTab0"));
+    shoot("api_examples_zh.png");
   }
 };
 

@@ -96,7 +96,7 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
   void iconTooltipsShowOverTheirOwnRow() {
     addMixedProxies();
     struct Icon { const char* name; const char* tooltip; };
-    for (const Icon& icon : {Icon{"rowCopy", "Copy"}, Icon{"rowDelete", "delete"},
+    for (const Icon& icon : {Icon{"rowCopy", "Copy"}, Icon{"rowDelete", "Delete"},
                              Icon{"rowEdit", "Edit Configuration"}}) {
       QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, icon.name)));
       QTRY_VERIFY(cell(1, "rowTooltip")->isVisible());
@@ -217,7 +217,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     QCOMPARE(sessionSeenThrough(port), first);  // sticky: the same until switched
     click(cell(1, "rowSwitchIp"));
     QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::loadingOverlay().toastVisible(), 5000);
-    QCOMPARE(InitialBinding::loadingOverlay().toastText(), QStringLiteral("success"));
+    QCOMPARE(InitialBinding::loadingOverlay().toastText(),
+             QStringLiteral("New exit IP for ports %1 - %2").arg(port).arg(port + 9));
     const QString second = sessionSeenThrough(port);
     QVERIFY(!second.isEmpty());
     QVERIFY2(second != first, qPrintable(first + " stayed"));

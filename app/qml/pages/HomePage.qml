@@ -75,6 +75,20 @@ Rectangle {
         }
     }
 
+    // While the account panel shows, a click anywhere else closes it (and goes no further), as
+    // does Escape.
+    MouseArea {
+        objectName: "personalCenterDismiss"
+        anchors.fill: parent
+        visible: HomePageController.loginViewModel.showPersonalCenter
+        onPressed: HomePageController.closeAllPopupView()
+    }
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: HomePageController.loginViewModel.showPersonalCenter
+        onActivated: HomePageController.closeAllPopupView()
+    }
+
     PersonalCenterView {
         objectName: "personalCenterView"
         anchors.top: parent.top
@@ -117,8 +131,10 @@ Rectangle {
         onLoginRequested: HomePageController.loginFromDialog()
     }
 
+    // Opened from the account panel, which then goes: no panel stays beside a modal.
     RechargeDialog {
         vm: HomePageController.loginViewModel
+        onOpened: HomePageController.closeAllPopupView()
     }
 
     QuitPrompt {
@@ -136,6 +152,27 @@ Rectangle {
         function onActiveChanged() {
             if (homePage.Window.window.active && HomePageController.loginViewModel.isLogin)
                 HomePageController.proxyListViewModel.getProxyDetailList()
+        }
+    }
+
+    // The extract dialog offers the LAN address of the ports while other devices may use them.
+    Binding {
+        target: HomePageController.proxyListViewModel
+        property: "lanHost"
+        value: HomePageController.lanAccessViewModel.enabled ? HomePageController.deviceIP : ""
+    }
+
+    // The help pages' samples and API examples follow the user's proxies and account.
+    Connections {
+        target: HomePageController.proxyListViewModel
+        function onProxyListChanged() {
+            HomePageController.tutorialViewModel.followProxiesOf(HomePageController)
+        }
+    }
+    Connections {
+        target: HomePageController.loginViewModel
+        function onIsLoginChanged() {
+            HomePageController.tutorialViewModel.followProxiesOf(HomePageController)
         }
     }
 

@@ -3,6 +3,7 @@
 #include <QJSEngine>
 
 #include "common/initial_binding.h"
+#include "common/toast_text.h"
 
 namespace qor::app {
 
@@ -42,7 +43,7 @@ void LoadingOverlay::dismiss() {
 void LoadingOverlay::showToast(ToastKind kind, const QString& text) {
   _loading = false;
   _toastVisible = true;
-  _toastText = text;
+  _toastText = shownToastText(text);
   _toastKind = kind;
   _toastTimer.start();
   emit changed();

@@ -1,6 +1,7 @@
 #pragma once
-// The one loading overlay of the App: a spinner while a request runs, or a short toast. Either
-// blocks the pointer for the screens below; neither is dismissed by a tap.
+// The one loading overlay of the App: a spinner while a request runs, or a short toast. The
+// spinner blocks the pointer for the screens below; a toast lets it through. Neither is dismissed
+// by a tap.
 
 #include <QColor>
 #include <QObject>

@@ -46,6 +46,8 @@ class Theme : public QObject {
   Q_PROPERTY(int fontTitle READ fontTitle CONSTANT)
   Q_PROPERTY(int fontLarge READ fontLarge CONSTANT)
   Q_PROPERTY(int fontHeading READ fontHeading CONSTANT)
+  // The family of code and JSON texts, where columns and brackets must line up.
+  Q_PROPERTY(QString fontMonospace READ fontMonospace CONSTANT)
   // Corner radii
   Q_PROPERTY(int radiusSmall READ radiusSmall CONSTANT)
   Q_PROPERTY(int radiusControl READ radiusControl CONSTANT)
@@ -88,6 +90,7 @@ class Theme : public QObject {
   static int fontTitle() { return 14; }
   static int fontLarge() { return 16; }
   static int fontHeading() { return 18; }
+  static QString fontMonospace() { return QStringLiteral("monospace"); }
 
   static int radiusSmall() { return 4; }
   static int radiusControl() { return 6; }

@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 122> kChineseTable = {{
+const std::array<TranslationEntry, 160> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -132,6 +132,46 @@ const std::array<TranslationEntry, 122> kChineseTable = {{
     {"Proxy %1: a sticky session needs session_time 1 or more", "代理%1：粘性會話的session_time須為1或以上"},
     {"Proxy %1: another proxy has the same index", "代理%1：另一個代理有相同的index"},
     {"Proxy %1: its ports overlap those of proxy %2", "代理%1：其端口與代理%2的端口重疊"},
+    // Texts the App shows since the round of fixes after a new user's first tries; the core's and
+    // the services' refusals are translated when a toast shows them (a value at the end fills %1).
+    {"Delete", "刪除"},
+    {"minutes", "分鐘"},
+    {"Configuration Item Number", "配置項編號"},
+    {"New exit IP for port %1", "端口 %1 已換上新的出口IP"},
+    {"New exit IP for ports %1", "端口 %1 已換上新的出口IP"},
+    {"Are you sure to delete 1 proxy?", "是否確認刪除 1 個代理？"},
+    {"Are you sure to delete %1 proxies?", "是否確認刪除 %1 個代理？"},
+    {"Address", "地址"},
+    {"Unknown exception", "未知異常"},
+    {"Network exception, please check your network!", "網絡異常，請檢查您的網絡！"},
+    {"Connection timed out!", "連接超時！"},
+    {"cancel the request", "請求已取消"},
+    {"success", "成功"},
+    {"success!", "成功！"},
+    {"change success", "修改成功"},
+    {"config is invalid", "配置無效"},
+    {"index not exist", "索引不存在"},
+    {"index is invalid", "索引無效"},
+    {"index repeat", "索引重複"},
+    {"index error", "索引錯誤"},
+    {"index is required", "缺少索引"},
+    {"index is required ", "缺少索引"},
+    {"enabled is invalid", "enabled 參數無效"},
+    {"set data failed", "保存配置失敗"},
+    {"full of ports", "端口已用盡"},
+    {"not enough continuous ports available", "沒有足夠的連續空閒端口"},
+    {"proxy url is null", "缺少上游代理地址"},
+    {"username is null", "缺少用戶名"},
+    {"password is null", "缺少密碼"},
+    {"port error", "端口錯誤"},
+    {"Port format must be less than or equal to 1000", "端口數量不能超過1000"},
+    {"session_time must be 1 or more for a sticky proxy", "粘性代理的會話時間須至少為1分鐘"},
+    {"the control API serves no proxy", "控制接口沒有可用的代理"},
+    {"listener port is unavailable", "監聽端口不可用"},
+    {"listen tcp %1", "無法監聽端口：%1"},
+    {"the check URL is not an http or https URL: %1", "檢測地址不是 http 或 https 地址：%1"},
+    {"no answer from %1", "%1 沒有回應"},
+    {"unknown area: %1", "未知地區：%1"},
 }};
 
 }  // namespace qor::app

@@ -33,11 +33,13 @@ QStringList codeSampleLabels() {
   return labels;
 }
 
-QString codeSample(int index) {
+QString codeSample(int index, int port) {
   if (index < 0 || index >= static_cast<int>(kTabs.size())) return {};
   QFile file(QStringLiteral(":/code_samples/") + QString::fromLatin1(kTabs[index].file));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
+  // Each sample names the stored port once, as a number of its own.
+  return QString::fromUtf8(file.readAll())
+      .replace(QString::number(kCodeSamplePort), QString::number(port));
 }
 
 }  // namespace qor::app

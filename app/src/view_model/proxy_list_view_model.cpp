@@ -24,6 +24,13 @@ Json duplicateConfig(const ProxyModel& proxy) {
 
 bool sameProxy(const ProxyModel& a, const ProxyModel& b) { return a.index == b.index; }
 
+// What "Switch IP" did, in the current language.
+QString newExitIpText(const QString& ports, int portCount) {
+  const QString pattern = portCount == 1 ? QStringLiteral("New exit IP for port %1")
+                                         : QStringLiteral("New exit IP for ports %1");
+  return Translator::instance().translate(pattern).arg(ports);
+}
+
 }  // namespace
 
 void ProxyListViewModel::setIsSelectAll(bool isSelectAll) {
@@ -115,21 +122,28 @@ void ProxyListViewModel::copyCreateProxyAt(int row) {
   if (const ProxyModel* proxy = proxyAt(row)) copyCreateProxy(*proxy);
 }
 
+const ProxyModel* ProxyListViewModel::proxyWithIndex(int index) const {
+  const auto found = std::find_if(proxyList().begin(), proxyList().end(),
+                                  [index](const ProxyModel& p) { return p.index == index; });
+  return found == proxyList().end() ? nullptr : &*found;
+}
+
 void ProxyListViewModel::changeSession(int index) {
   if (!signedIn()) return;
-  InitialBinding::requestRepository().changeSessionRequest(ignoreFailure, index, [](const Json&) {
-    InitialBinding::loadingOverlay().showSuccess(
-        Translator::instance().translate(QStringLiteral("success")));
-  });
+  const ProxyModel* proxy = proxyWithIndex(index);
+  const QString done = !proxy ? QStringLiteral("success")
+                           : newExitIpText(ProxyListModel::portText(*proxy), proxy->multiply);
+  InitialBinding::requestRepository().changeSessionRequest(
+      ignoreFailure, index,
+      [done](const Json&) { InitialBinding::loadingOverlay().showSuccess(done); });
 }
 
 void ProxyListViewModel::extract(int index) {
   if (!signedIn()) return;
   setExtractLinkController(InitialBinding::requestRepository().extractLink(index));
-  const auto proxy = std::find_if(proxyList().begin(), proxyList().end(),
-                                  [index](const ProxyModel& p) { return p.index == index; });
-  _exportPort = proxy == proxyList().end() ? 0 : proxy->port;
-  _exportCount = proxy == proxyList().end() ? 0 : proxy->multiply;
+  const ProxyModel* proxy = proxyWithIndex(index);
+  _exportPort = proxy ? proxy->port : 0;
+  _exportCount = proxy ? proxy->multiply : 0;
   emit exportChanged();
   _showExtractResultDialog();
 }
@@ -142,10 +156,29 @@ void ProxyListViewModel::setExportFormat(int format) {
   emit exportChanged();
 }
 
-// The same local address as the extract link's lines.
 QString ProxyListViewModel::exportText() const {
-  return qor::app::exportText(static_cast<ExportFormat>(_exportFormat), QStringLiteral("127.0.0.1"),
-                              _exportPort, _exportCount);
+  return qor::app::exportText(static_cast<ExportFormat>(_exportFormat),
+                              exportHosts().value(_exportHost), _exportPort, _exportCount);
+}
+
+void ProxyListViewModel::setLanHost(const QString& host) {
+  if (_lanHost == host) return;
+  _lanHost = host;
+  if (_exportHost >= exportHosts().size()) _exportHost = 0;
+  emit exportChanged();
+}
+
+// The extract link's lines name 127.0.0.1; the LAN form is offered beside it.
+QStringList ProxyListViewModel::exportHosts() const {
+  QStringList hosts{QStringLiteral("127.0.0.1")};
+  if (!_lanHost.isEmpty() && !hosts.contains(_lanHost)) hosts.append(_lanHost);
+  return hosts;
+}
+
+void ProxyListViewModel::setExportHost(int host) {
+  if (_exportHost == host || host < 0 || host >= exportHosts().size()) return;
+  _exportHost = host;
+  emit exportChanged();
 }
 
 void ProxyListViewModel::copyExport() const { copyText(exportText(), InitialBinding::loadingOverlay()); }

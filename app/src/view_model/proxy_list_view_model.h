@@ -29,6 +29,8 @@ class ProxyListViewModel : public QObject {
   // The table's rows (proxyList), updated row by row.
   Q_PROPERTY(ProxyListModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedProxyListChanged)
+  // How many proxies "Batch delete" would delete.
+  Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedProxyListChanged)
   // The text of the extract dialog's read-only link field.
   Q_PROPERTY(QString extractLinkController READ extractLinkController WRITE setExtractLinkController
                  NOTIFY extractLinkControllerChanged)
@@ -43,6 +45,11 @@ class ProxyListViewModel : public QObject {
   // The extracted proxy's addresses in the chosen format (exportFormats' labels), for "Copy all".
   Q_PROPERTY(QStringList exportFormats READ exportFormats CONSTANT)
   Q_PROPERTY(int exportFormat READ exportFormat WRITE setExportFormat NOTIFY exportChanged)
+  // The addresses the ports can be reached at: 127.0.0.1, and the machine's LAN address while
+  // other devices may use the ports (lanHost, "" while they may not); exportHost picks one.
+  Q_PROPERTY(QString lanHost READ lanHost WRITE setLanHost NOTIFY exportChanged)
+  Q_PROPERTY(QStringList exportHosts READ exportHosts NOTIFY exportChanged)
+  Q_PROPERTY(int exportHost READ exportHost WRITE setExportHost NOTIFY exportChanged)
   Q_PROPERTY(QString exportText READ exportText NOTIFY exportChanged)
   // The rows' live status and the traffic chart; the "Check" popup.
   Q_PROPERTY(ProxyStatsViewModel* stats READ stats CONSTANT)
@@ -63,7 +70,10 @@ class ProxyListViewModel : public QObject {
   ProxyListModel* rows() { return &_rows; }
   // The entry at a table position; null outside the table.
   const ProxyModel* proxyAt(int row) const;
+  // The entry of the proxy with this core index; null when none is listed.
+  const ProxyModel* proxyWithIndex(int index) const;
   bool hasSelection() const { return !_selectedProxyList.empty(); }
+  int selectedCount() const { return static_cast<int>(_selectedProxyList.size()); }
   const QString& extractLinkController() const { return _extractLinkController; }
   void setExtractLinkController(const QString& text);
   bool showExtractResult() const { return _showExtractResult; }
@@ -78,6 +88,11 @@ class ProxyListViewModel : public QObject {
   int exportFormat() const { return _exportFormat; }
   void setExportFormat(int format);
   QString exportText() const;
+  const QString& lanHost() const { return _lanHost; }
+  void setLanHost(const QString& host);
+  QStringList exportHosts() const;
+  int exportHost() const { return _exportHost; }
+  void setExportHost(int host);
   ProxyStatsViewModel* stats() { return &_stats; }
   ProxyCheckViewModel* check() { return &_check; }
 
@@ -96,7 +111,7 @@ class ProxyListViewModel : public QObject {
   // Adds a proxy with the same settings; the core gives it its own index and ports.
   void copyCreateProxy(const ProxyModel& proxy);
   Q_INVOKABLE void copyCreateProxyAt(int row);
-  // A new upstream session, so a new exit IP, for the proxy's ports.
+  // A new upstream session, so a new exit IP, for the proxy's ports; the toast names them.
   Q_INVOKABLE void changeSession(int index);
   // Puts the proxy's extract link into extractLinkController and its addresses into exportText,
   // and opens the extract dialog.
@@ -141,6 +156,8 @@ class ProxyListViewModel : public QObject {
   QString _extractLinkController;
   bool _showExtractResult = false;
   int _exportFormat = 0;
+  QString _lanHost;
+  int _exportHost = 0;  // in exportHosts
   int _exportPort = 0;   // the extracted proxy's first port
   int _exportCount = 0;  // and how many it has
   ProxyStatsViewModel _stats{_rows};

@@ -7,8 +7,10 @@
 #include "common/loading_overlay.h"
 #include "http/callbacks.h"
 #include "http/request_repository.h"
+#include "storage/local_storage.h"
 #include "utils/code_samples.h"
 #include "view_model/manual_config.h"
+#include "view_model/proxy_form_rules.h"
 
 namespace qor::app {
 
@@ -20,7 +22,7 @@ QStringList TutorialViewModel::codeTypes() { return codeSampleLabels(); }
 void TutorialViewModel::selectCodeType(int index) {
   if (index < 0 || index >= codeSampleLabels().size() || index == _codeTypeIndex) return;
   _codeTypeIndex = index;
-  _codeText = codeSample(index);
+  _codeText = codeSample(index, _samplePort);
   emit codeTypeIndexChanged();
 }
 
@@ -43,9 +45,44 @@ void TutorialViewModel::setApiUrlController(const QString& text) {
 }
 
 void TutorialViewModel::initParamGuideModels(const QString& baseUrl) {
-  _apiGuide = buildApiGuide(baseUrl);
+  _apiBaseUrl = baseUrl;
+  _apiGuide = buildApiGuide(baseUrl, _apiExampleTarget);
   _apiTypeIndex = -1;
   selectApiType(0);
+}
+
+void TutorialViewModel::followProxies(const std::vector<ProxyModel>& proxies,
+                                      const QString& upstream) {
+  const int port = proxies.empty() ? kCodeSamplePort : proxies.front().port;
+  if (port != _samplePort) {
+    _samplePort = port;
+    _codeText = codeSample(_codeTypeIndex, port);
+    emit codeTypeIndexChanged();
+  }
+  std::optional<ApiExampleTarget> target;
+  if (!proxies.empty()) {
+    ProxyModel first = proxies.front();
+    first.isSelected = false;  // the list's tick is no part of the example
+    target = ApiExampleTarget{std::move(first), upstream};
+  }
+  if (target == _apiExampleTarget) return;
+  _apiExampleTarget = std::move(target);
+  if (_apiBaseUrl.isEmpty()) return;
+  _apiGuide = buildApiGuide(_apiBaseUrl, _apiExampleTarget);
+  const int shown = _apiTypeIndex;
+  _apiTypeIndex = -1;
+  selectApiType(shown < 0 ? 0 : shown);
+}
+
+// The upstream of the account's "Common" region, where a new proxy goes by default.
+QString TutorialViewModel::accountUpstream() {
+  const std::optional<LoginModel> login = InitialBinding::localStorage().getLoginModel();
+  const std::vector<MenuItem> regions = proxy_form::serverRegionItems(login);
+  return regions.empty() ? QString() : regions.front().value;
+}
+
+void TutorialViewModel::followProxiesOf(HomePageController* controller) {
+  if (controller) followProxies(controller->proxyListViewModel()->proxyList(), accountUpstream());
 }
 
 void TutorialViewModel::selectApiType(int index) {
@@ -70,6 +107,7 @@ void TutorialViewModel::onConfigLoaded(const Json& payload) {
   _loadedProxyConfig = payload;
   _proxyModels = ProxyModel::listFromPayload(payload);
   setConfigText(editableConfigText(payload));
+  followProxies(_proxyModels, accountUpstream());  // the examples act on what was just loaded
 }
 
 void TutorialViewModel::manualChange(HomePageController* controller) {

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <vector>
 
 #include "model/json_fields.h"
 #include "model/proxy_model.h"
+#include "utils/code_samples.h"
 #include "view_model/api_guide.h"
 #include "view_model/param_guide_list_model.h"
 
@@ -59,6 +61,13 @@ class TutorialViewModel : public QObject {
   // Builds the API reference on `baseUrl` ("http://host:port") and selects its first tab. Once,
   // at start, when the API's address is known.
   void initParamGuideModels(const QString& baseUrl);
+  // The samples and the API examples follow the user's proxies: with one, the samples use the
+  // first proxy's first port and the examples act on it (new proxies on `upstream`, the
+  // account's); with none they are the generic texts. The API tab shown keeps its place.
+  void followProxies(const std::vector<ProxyModel>& proxies, const QString& upstream);
+  // The same for the controller's proxy list and the signed-in account.
+  Q_INVOKABLE void followProxiesOf(HomePageController* controller);
+  int samplePort() const { return _samplePort; }
   Q_INVOKABLE void selectCodeType(int index);
   Q_INVOKABLE void selectApiType(int index);
 
@@ -77,14 +86,18 @@ class TutorialViewModel : public QObject {
 
  private:
   void onConfigLoaded(const Json& payload);
+  static QString accountUpstream();
 
   int _codeTypeIndex = 0;
   QString _codeText;
+  int _samplePort = kCodeSamplePort;
   int _manualTypeIndex = 0;
   Json _loadedProxyConfig = Json::object();
   std::vector<ProxyModel> _proxyModels;
   QString _configText;
   ApiGuide _apiGuide;
+  QString _apiBaseUrl;
+  std::optional<ApiExampleTarget> _apiExampleTarget;
   int _apiTypeIndex = 0;
   QString _apiUrl;
   QString _apiUrlController;

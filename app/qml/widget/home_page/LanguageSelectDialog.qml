@@ -11,6 +11,7 @@ Popup {
     width: 390
     padding: 0
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     required property GeneralSettingsViewModel settings

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QorApp
 
-// The sign-in dialog. A click outside does not close it; "Login" (or Enter in the password field)
-// closes it before signing in, so a refused sign-in leaves it closed and the top bar's "Login"
-// opens it again. The owner signs in on loginRequested.
+// The sign-in dialog. A click outside does not close it, Escape does; "Login" (or Enter in the
+// password field) closes it before signing in, so a refused sign-in leaves it closed and the top
+// bar's "Login" opens it again. The owner signs in on loginRequested.
 Popup {
     id: dialog
     objectName: "loginView"
@@ -13,7 +13,8 @@ Popup {
     height: 360
     padding: 0
     modal: true
-    closePolicy: Popup.NoAutoClose
+    focus: true
+    closePolicy: Popup.CloseOnEscape
     visible: vm.showLoginView
     onClosed: vm.showLoginView = false
 

@@ -10,6 +10,7 @@ ConfirmDialog {
     sureText: qsTr("Quit")
     cancelText: qsTr("Minimise")
     visible: windowUtil.showQuitPrompt
+    onClosed: windowUtil.showQuitPrompt = false
     onSure: windowUtil.quitApp()
     onCancel: {
         windowUtil.showQuitPrompt = false

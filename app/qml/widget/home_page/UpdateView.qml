@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import QorApp
 
 // The update notice over the whole window; nothing under it can be used while it shows.
-// A forced update cannot be closed.
+// A forced update cannot be closed; another closes with its close icon or Escape, as "remind me
+// later".
 Item {
     id: notice
     objectName: "updateView"
@@ -14,6 +15,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
+    }
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: notice.visible && !notice.vm.isForced
+        onActivated: notice.vm.remindLater()
     }
     MouseArea {
         anchors.fill: parent

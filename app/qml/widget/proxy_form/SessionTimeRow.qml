@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QorApp
 
-// "Session Time": "−", the minutes, "+", then "minute". The view model keeps the value in range.
+// "Session Time": "−", the minutes, "+", then "minutes" ("minute" for 1). The view model keeps
+// the value in range.
 FormRow {
     id: row
     required property string minutes
@@ -80,7 +81,7 @@ FormRow {
     Text {
         x: 220
         anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("minute")
+        text: row.minutes === "1" ? qsTr("minute") : qsTr("minutes")
         font.pixelSize: Theme.fontNormal
         color: Theme.textPrimary
     }

@@ -23,9 +23,16 @@ ModalDialog {
     visible: vm.showDialog
     onClosed: vm.showDialog = false
 
+    // One space between the words and the ports, as in a sentence.
+    TextMetrics {
+        id: headerSpace
+        text: " "
+        font.bold: true
+        font.pixelSize: Theme.fontTitle
+    }
     Row {
         id: header
-        spacing: 10
+        spacing: headerSpace.advanceWidth
         Text {
             text: qsTr("Proxy on port")
             font.bold: true

@@ -136,8 +136,37 @@ ModalDialog {
                     onSelected: (index) => dialog.vm.exportFormat = index
                 }
             }
-            Rectangle {
+            // While other devices may use the ports, their LAN address beside 127.0.0.1.
+            Row {
+                id: hostRow
+                objectName: "exportHostRow"
                 anchors.top: formatRow.bottom
+                anchors.topMargin: visible ? dialog.verticalMargin : 0
+                x: dialog.horizontalMargin
+                width: parent.width - 2 * dialog.horizontalMargin
+                height: visible ? dialog.controlHeight : 0
+                visible: dialog.vm.exportHosts.length > 1
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: formatLabel.width
+                    text: qsTr("Address")
+                    font.bold: true
+                    font.pixelSize: Theme.fontNormal
+                    color: Theme.textPrimary
+                }
+                PillTabs {
+                    anchors.verticalCenter: parent.verticalCenter
+                    topPadding: 0
+                    bottomPadding: 0
+                    spacing: 12
+                    objectNamePrefix: "exportHost"
+                    labels: dialog.vm.exportHosts
+                    currentIndex: dialog.vm.exportHost
+                    onSelected: (index) => dialog.vm.exportHost = index
+                }
+            }
+            Rectangle {
+                anchors.top: hostRow.bottom
                 anchors.topMargin: dialog.verticalMargin
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: dialog.verticalMargin + dialog.controlHeight + dialog.verticalMargin
@@ -154,7 +183,7 @@ ModalDialog {
                         readOnly: true
                         selectByMouse: true
                         text: dialog.vm.exportText
-                        font.family: "monospace"
+                        font.family: Theme.fontMonospace
                         font.pixelSize: Theme.fontNormal
                         color: Theme.textPrimary
                         selectionColor: Theme.accent

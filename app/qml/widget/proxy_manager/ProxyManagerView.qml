@@ -152,7 +152,9 @@ Item {
     ConfirmDialog {
         id: batchDeleteDialog
         objectName: "batchDeleteDialog"
-        message: qsTr("Are you sure to delete?")
+        message: view.listViewModel.selectedCount === 1
+                 ? qsTr("Are you sure to delete 1 proxy?")
+                 : qsTr("Are you sure to delete %1 proxies?").arg(view.listViewModel.selectedCount)
         onSure: view.listViewModel.batchDeleteProxy()
     }
 

@@ -63,7 +63,9 @@ Rectangle {
         width: row.columnWidths[column]
         height: row.height
     }
+    // A cell's text on one line, cut with an ellipsis; a cut text shows whole in a tooltip.
     component CellText: Text {
+        id: cellText
         x: 16
         width: parent.width - 20
         anchors.verticalCenter: parent.verticalCenter
@@ -71,6 +73,18 @@ Rectangle {
         maximumLineCount: 1
         font.pixelSize: Theme.fontNormal
         color: Theme.textPrimary
+        CutTextToolTip { textItem: cellText }
+    }
+    component CutTextToolTip: Item {
+        id: cut
+        required property Text textItem
+        anchors.fill: parent
+        HoverHandler { id: textHover }
+        ThemedToolTip {
+            objectName: cut.textItem.objectName + "Tooltip"
+            visible: textHover.hovered && cut.textItem.truncated
+            text: cut.textItem.text
+        }
     }
 
     Row {
@@ -89,6 +103,7 @@ Rectangle {
                     onClicked: row.vm.toggleSelectedAt(row.index)
                 }
                 HoverIcon {
+                    id: copyIcon
                     objectName: "rowCopy"
                     anchors.verticalCenter: parent.verticalCenter
                     image: "copy.png"
@@ -97,6 +112,7 @@ Rectangle {
                     onClicked: row.vm.copyCreateProxyAt(row.index)
                 }
                 HoverIcon {
+                    id: deleteIcon
                     objectName: "rowDelete"
                     anchors.verticalCenter: parent.verticalCenter
                     image: "delete.png"
@@ -105,6 +121,7 @@ Rectangle {
                     onClicked: row.vm.deleteProxy([row.proxyIndex])
                 }
                 HoverIcon {
+                    id: editIcon
                     objectName: "rowEdit"
                     anchors.verticalCenter: parent.verticalCenter
                     image: "editPen.png"
@@ -135,16 +152,20 @@ Rectangle {
                     source: row.flagSource
                     background: row.color
                 }
+                // Two lines at most, broken at the hyphens and spaces between the parts (inside a
+                // word only when one part alone is wider than the cell), else cut.
                 Text {
+                    id: regionLabel
                     objectName: "rowRegion"
                     width: parent.width - 22
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.regionText
-                    wrapMode: Text.WrapAnywhere
+                    text: row.regionText === "Random" ? qsTr("Random") : row.regionText
+                    wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontNormal
                     color: Theme.textPrimary
+                    CutTextToolTip { textItem: regionLabel }
                 }
             }
         }
@@ -269,15 +290,18 @@ Rectangle {
         }
     }
 
-    // The icon tooltips, above the row (below it when the row is at the top of the view).
+    // The icon tooltips, centred on their icon, above the row (below it when the row is at the
+    // top of the view).
     HoverToast {
         objectName: "rowTooltip"
         readonly property bool above: row.y - row.ListView.view.contentY >= height + 4
+        readonly property Item icon: row.hover.copyHovered ? copyIcon
+                                   : row.hover.deleteHovered ? deleteIcon : editIcon
         visible: row.ownsTooltip
         y: above ? -height - 4 : row.height + 4
-        x: row.hover.copyHovered ? 90 : row.hover.deleteHovered ? 120 : 150
+        x: Math.max(0, icon.mapToItem(row, icon.width / 2, 0).x - width / 2)
         width: row.hover.copyHovered ? 60 : row.hover.deleteHovered ? 80 : 150
         text: row.hover.copyHovered ? qsTr("Copy")
-            : row.hover.deleteHovered ? qsTr("delete") : qsTr("Edit Configuration")
+            : row.hover.deleteHovered ? qsTr("Delete") : qsTr("Edit Configuration")
     }
 }

@@ -9,6 +9,7 @@ ScrollView {
     property string value
     signal edited(string text)
     property alias editor: area
+    property alias fontFamily: area.font.family
 
     clip: true
 

@@ -3,13 +3,17 @@ import QtQuick.Controls.Basic
 import QorApp
 
 // The shared loading overlay: a spinner while a request runs, or a toast for two seconds.
-// While either shows, the pointer does not reach the screens below and a tap does not close it.
+// While the spinner shows, the pointer does not reach the screens below; a toast never takes the
+// pointer, so the user can go on working while it reads.
 Item {
     id: overlay
     objectName: "loadingOverlayView"
     visible: LoadingOverlay.loading || LoadingOverlay.toastVisible
+    // A disabled item is no target at all, also over a modal dialog in the popups' layer.
+    enabled: LoadingOverlay.loading
 
     MouseArea {
+        objectName: "loadingInputBlock"
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons

@@ -16,6 +16,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 1
         anchors.bottomMargin: 54
+        fontFamily: Theme.fontMonospace
         value: box.vm.configText
         onEdited: (text) => box.vm.configText = text
     }

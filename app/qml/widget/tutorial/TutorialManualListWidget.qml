@@ -72,19 +72,14 @@ Column {
                     width: table.unit * 2
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 16
+                    rightPadding: 16
                     readOnly: true
                     selectByMouse: true
-                    wrapMode: TextEdit.WrapAnywhere
+                    // Example JSON breaks at the spaces between its tokens, never inside one.
+                    wrapMode: TextEdit.Wrap
                     font.pixelSize: Theme.fontNormal
                     color: Theme.textPrimary
                     text: explanation
-                    // At most two lines.
-                    height: Math.min(contentHeight, 2 * fontMetrics.lineSpacing)
-                    clip: true
-                    FontMetrics {
-                        id: fontMetrics
-                        font: explanationText.font
-                    }
                 }
             }
         }
