@@ -51,6 +51,8 @@ class TestSignedOutActions : public QObject {
     QCOMPARE(overlay.toastText(), QStringLiteral("Please sign in first"));
     QVERIFY(controller().loginViewModel()->showLoginView());
     QTRY_VERIFY(dialogOpen("loginView"));
+    // What the user types next goes to the account field.
+    QTRY_VERIFY(qor::test::findItem(*_app, QStringLiteral("accountField"))->hasActiveFocus());
     QCOMPARE(controlRequests(), QStringList());
     QCOMPARE(_channelMethods, QStringList());
     // Back to the plain window for the next action.

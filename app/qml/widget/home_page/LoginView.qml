@@ -17,6 +17,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     visible: vm.showLoginView
     onClosed: vm.showLoginView = false
+    // Typing goes to the first empty field at once, as in any sign-in form.
+    onOpened: (dialog.vm.account === "" ? accountField : passwordField).forceActiveFocus()
 
     required property LoginViewModel vm
     signal loginRequested()
@@ -78,6 +80,7 @@ Popup {
             }
 
             FilteredTextField {
+                id: accountField
                 objectName: "accountField"
                 width: parent.width
                 placeholderText: qsTr("Email/Account")
@@ -92,6 +95,7 @@ Popup {
                 spacing: 0
 
                 FilteredTextField {
+                    id: passwordField
                     objectName: "passwordField"
                     width: parent.width - eye.width
                     placeholderText: qsTr("Password")
