@@ -1,12 +1,9 @@
 #include "listener/server_channel.h"
 
 #include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/post.hpp>
 #include <asio/ip/v6_only.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -23,7 +20,6 @@ namespace {
 
 using asio::ip::tcp;
 using namespace std::chrono_literals;
-constexpr auto as_tuple_awaitable = asio::experimental::as_tuple(asio::use_awaitable);
 
 std::string ExceptionText(const std::exception_ptr& fault) {
   try {
@@ -78,10 +74,10 @@ Result<std::shared_ptr<tcp::acceptor>> Listen(asio::io_context& io, const std::s
 
 }  // namespace
 
-ServerChannel::ServerChannel(std::string ip, std::int64_t index, std::int64_t port, ItemConfig item,
-                             AcceptErrorHandler on_accept_error)
-    : ip_(std::move(ip)), index_(index), port_(port), on_accept_error_(std::move(on_accept_error)),
-      item_(std::move(item)) {}
+ServerChannel::ServerChannel(std::string ip, std::int64_t index, std::int64_t port,
+                             std::shared_ptr<const ItemConfig> item, AcceptErrorHandler on_accept_error)
+    : ip_(std::move(ip)), index_(index), port_(port), on_accept_error_(std::move(on_accept_error)), item_(std::move(item)),
+      session_(item_->Session) {}
 
 ServerChannel::~ServerChannel() = default;
 
@@ -97,62 +93,79 @@ Error ServerChannel::ListenTCP(ConnectionHandler handler) {
       listener_ = listened.value;
       listener_io_ = &io;
       is_closed_ = false;
+      handler_ = std::move(handler);
     }
   }
   if (retired) {
-    // Retired while listening: no accept task has started, so the socket may close here.
+    // Retired while listening: nothing accepts on it yet, so the socket may close here.
     std::error_code ignored;
     listened.value->close(ignored);
     return Error("listener port is unavailable");
   }
-  StartAcceptTask(std::move(handler));
+  // The acceptor belongs to its thread: the first accept starts there too.
+  asio::post(io, [self = shared_from_this(), listener = listened.value] { self->AcceptNext(listener); });
   return {};
 }
 
-void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
-  std::shared_ptr<tcp::acceptor> acceptor;
+// A plain completion handler rather than a coroutine: an idle port then holds one small pending
+// accept, not a coroutine frame and its stack of awaitables.
+void ServerChannel::AcceptNext(std::shared_ptr<tcp::acceptor> listener) {
+  tcp::acceptor& acceptor = *listener;
+  acceptor.async_accept(peer_, [self = shared_from_this(), listener = std::move(listener)](
+                                   const std::error_code& ec, tcp::socket connection) mutable {
+    self->Accepted(std::move(listener), ec, std::move(connection));
+  });
+}
+
+bool ServerChannel::StillListening(const tcp::acceptor& listener) const {
+  std::lock_guard lock(mu_);
+  return !is_closed_ && listener_.get() == &listener && listener.is_open();
+}
+
+void ServerChannel::Accepted(std::shared_ptr<tcp::acceptor> listener, const std::error_code& ec,
+                             tcp::socket connection) {
+  if (ec) {
+    if (!StillListening(*listener)) {
+      // A port closed on purpose (its proxy deleted, the account signed out) is no error.
+      if (ec != asio::error::operation_aborted) on_accept_error_(Error(ec.message()));
+      return;
+    }
+    if (!in_error_burst_) on_accept_error_(Error(ec.message()));
+    in_error_burst_ = true;
+    // Leave the pending connection in the backlog and try again shortly.
+    auto backoff = std::make_shared<asio::steady_timer>(listener->get_executor());
+    backoff->expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
+    backoff->async_wait([self = shared_from_this(), listener = std::move(listener), backoff](const std::error_code&) {
+      self->AcceptNext(listener);
+    });
+    return;
+  }
+  in_error_burst_ = false;
+  // A connection stays on its port's thread: handing it to another thread costs a wake-up per
+  // connection, and ports are already spread over the threads.
+  auto executor = connection.get_executor();
+  ConnectionHandler handler;
+  ItemConfig item;
   {
     std::lock_guard lock(mu_);
-    acceptor = listener_;
+    handler = handler_;
+    item = *item_;
+    item.Session = session_;
   }
-  auto accept_loop = [](std::shared_ptr<ServerChannel> self, std::shared_ptr<tcp::acceptor> listener,
-                        ConnectionHandler on_connection) -> asio::awaitable<void> {
-    asio::steady_timer backoff(listener->get_executor());
-    bool in_error_burst = false;
-    tcp::endpoint peer;
-    for (;;) {
-      // A connection stays on its port's thread: handing it to another thread costs a wake-up
-      // per connection, and ports are already spread over the threads.
-      auto [ec, connection] = co_await listener->async_accept(peer, as_tuple_awaitable);
-      if (ec) {
-        if (self->IsClosed() || !listener->is_open()) {
-          // A port closed on purpose (its proxy deleted, the account signed out) is no error.
-          if (ec != asio::error::operation_aborted) self->on_accept_error_(Error(ec.message()));
-          co_return;
-        }
-        if (!in_error_burst) self->on_accept_error_(Error(ec.message()));
-        in_error_burst = true;
-        // Leave the pending connection in the backlog and try again shortly.
-        backoff.expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
-        co_await backoff.async_wait(as_tuple_awaitable);
-        continue;
-      }
-      in_error_burst = false;
-      auto executor = connection.get_executor();
-      asio::co_spawn(executor, on_connection(net::Conn(std::move(connection), peer), self->CopyItemConfig()),
-                     [](std::exception_ptr fault) {
-                       if (!fault) return;
-                       LOG_ERROR("【AcceptTCP】tcp connection handler crashed , err : %s , \ntrace:%s",
-                                 ExceptionText(fault), CurrentStackTrace());
-                     });
-    }
-  };
-  asio::co_spawn(acceptor->get_executor(), accept_loop(shared_from_this(), acceptor, std::move(handler)),
-                 [](std::exception_ptr fault) {
-                   if (!fault) return;
-                   LOG_ERROR("【ListenTCP】 crashed , err : %s , \ntrace:%s", ExceptionText(fault),
-                             CurrentStackTrace());
-                 });
+  try {
+    asio::co_spawn(executor, handler(net::Conn(std::move(connection), peer_), std::move(item)),
+                   [](std::exception_ptr fault) {
+                     if (!fault) return;
+                     LOG_ERROR("【AcceptTCP】tcp connection handler crashed , err : %s , \ntrace:%s",
+                               ExceptionText(fault), CurrentStackTrace());
+                   });
+  } catch (...) {
+    // The loop itself failed: the port stops accepting, the process carries on.
+    LOG_ERROR("【ListenTCP】 crashed , err : %s , \ntrace:%s", ExceptionText(std::current_exception()),
+              CurrentStackTrace());
+    return;
+  }
+  AcceptNext(std::move(listener));
 }
 
 void ServerChannel::Close() { CloseTogether({shared_from_this()}, false); }
@@ -206,17 +219,22 @@ bool ServerChannel::IsListening() const {
 
 ItemConfig ServerChannel::CopyItemConfig() const {
   std::lock_guard lock(mu_);
-  return item_;
+  ItemConfig item = *item_;
+  item.Session = session_;
+  return item;
 }
 
-void ServerChannel::SetItemConfig(const ItemConfig& item) {
+void ServerChannel::SetItemConfig(std::shared_ptr<const ItemConfig> item) {
   std::lock_guard lock(mu_);
-  item_ = item;
+  item_ = std::move(item);
+  session_ = item_->Session;
 }
+
+void ServerChannel::SetItemConfig(const ItemConfig& item) { SetItemConfig(std::make_shared<const ItemConfig>(item)); }
 
 void ServerChannel::IncrementSession() {
   std::lock_guard lock(mu_);
-  ++item_.Session;
+  ++session_;
 }
 
 }  // namespace qor::Proxy

@@ -1,7 +1,5 @@
 #include "runtime/server.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include "config/config_store.h"
 #include "config/core_state.h"
 #include "logging/log.h"
+#include "util/open_files.h"
 
 namespace qor::server {
 
@@ -91,13 +90,6 @@ void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
 
 }  // namespace
 
-void RaiseOpenFileLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
 
 std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config) {
@@ -111,6 +103,9 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   BeginRun();
   logging::Setup(logging::DebugOutputAsked());
   LOG_INFO("RunInLocal....");
+  // Every port takes a descriptor: the limit bounds the ports this run can open.
+  const OpenFileLimit files = CurrentOpenFileLimit();
+  LOG_INFO("open-file limit: soft", files.soft, "hard", files.hard);
   CoreState& state = CoreState::Get();
   state.SetAccount({user_name, password});
   (void)Proxy::SetConfigPath(user_name);  // an unusable name keeps the earlier path
