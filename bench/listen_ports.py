@@ -16,11 +16,11 @@ haproxy (TCP mode) runs with 1, 1000 and 10,000 `bind` lines on 127.0.0.1, a fre
         --core-before /tmp/main-release/bin/qor-core --out /tmp/listen.md
 """
 import argparse
+import fcntl
 import json
 import os
 import resource
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
@@ -29,25 +29,14 @@ import time
 import urllib.parse
 import urllib.request
 
+from loopback import accepts, is_free, wait_for
+
 PORTS_EACH = 1000
-FIRST_PORT = 10000  # the core's automatic ranges start here
+# Proxy ports come from here on, below the kernel's ephemeral range; the core's API tests take
+# their automatic ranges here too, so the run holds their lock.
+PORT_SEARCH_START = 10000
+AUTO_PORTS_LOCK = "/tmp/qor-api-test-auto-ports.lock"
 ACCOUNT = ("demo", "demo-pass-2024")
-
-
-def accepts(port):
-    with socket.socket() as probe:
-        probe.settimeout(1)
-        return probe.connect_ex(("127.0.0.1", port)) == 0
-
-
-def is_free(port):
-    with socket.socket() as probe:
-        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        try:
-            probe.bind(("0.0.0.0", port))
-            return True
-        except OSError:
-            return False
 
 
 def free_port(start=21000, stop=32000):
@@ -55,14 +44,6 @@ def free_port(start=21000, stop=32000):
         if is_free(port):
             return port
     sys.exit("no free port for the API")
-
-
-def wait_for(condition, seconds, what):
-    until = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > until:
-            sys.exit("timed out waiting for " + what)
-        time.sleep(0.01)
 
 
 def rss_kib(pid):
@@ -114,8 +95,8 @@ class Core:
         envelope = json.loads(body)
         return envelope, took, len(body)
 
-    def add(self, index, port=0):
-        item = {"name": "p%d" % index, "zone": "resi", "port": port, "multiply": PORTS_EACH,
+    def add(self, index, base):
+        item = {"name": "p%d" % index, "zone": "resi", "port": base + (index - 1) * PORTS_EACH, "multiply": PORTS_EACH,
                 "proxy_url": "127.0.0.1:4950"}
         envelope, took, _ = self.get("/addProxy", config=json.dumps(item))
         if envelope["code"] != 1:
@@ -142,17 +123,23 @@ class Core:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def proxy_list(count, base=FIRST_PORT):
+def proxy_list(count, base):
     return [{"index": i + 1, "name": "p%d" % (i + 1), "zone": "resi", "port": base + i * PORTS_EACH,
              "multiply": PORTS_EACH, "proxy_url": "127.0.0.1:4950"} for i in range(count)]
 
 
-def free_ports_for(count):
-    """Whether the automatic ranges' first `count` ports are all free (the figures assume it)."""
-    return all(is_free(port) for port in range(FIRST_PORT, FIRST_PORT + count))
+def free_run(count):
+    """The first port of `count` consecutive free ones from PORT_SEARCH_START on."""
+    base = PORT_SEARCH_START
+    while base + count <= 32768:
+        busy = next((port for port in range(base, base + count) if not is_free(port)), None)
+        if busy is None:
+            return base
+        base = busy + 1
+    sys.exit("no run of %d free ports below 32768" % count)
 
 
-def measure_memory_and_api(binary, counts):
+def measure_memory_and_api(binary, counts, base):
     core = Core(binary)
     try:
         figures = {"rss0": core.rss()}
@@ -160,12 +147,12 @@ def measure_memory_and_api(binary, counts):
         for count in counts:
             while index * PORTS_EACH < count:
                 index += 1
-                adds.append(core.add(index))
+                adds.append(core.add(index, base))
             figures["rss%d" % count] = core.rss()
         # One more 1000-port proxy added and deleted beside the others, five times.
         deletes = []
         for _ in range(5):
-            adds.append(core.add(index + 1))
+            adds.append(core.add(index + 1, base))
             deletes.append(core.delete(index + 1))
         figures["add_ms"] = statistics.median(adds)
         figures["delete_ms"] = statistics.median(deletes)
@@ -180,14 +167,14 @@ def measure_memory_and_api(binary, counts):
         core.stop()
 
 
-def measure_manual_change(binary, proxies):
+def measure_manual_change(binary, proxies, base):
     core = Core(binary)
     try:
-        config = {"contact": {"proxies": proxy_list(proxies)}}
+        config = {"contact": {"proxies": proxy_list(proxies, base)}}
         envelope, took, _ = core.get("/manualChange", config=json.dumps(config))
         if envelope["code"] != 1:
             sys.exit("manualChange failed: %s" % envelope["msg"])
-        last = FIRST_PORT + proxies * PORTS_EACH - 1
+        last = base + proxies * PORTS_EACH - 1
         if not accepts(last):
             sys.exit("manualChange answered before port %d opened" % last)
         return took
@@ -195,37 +182,37 @@ def measure_manual_change(binary, proxies):
         core.stop()
 
 
-def measure_start(binary, proxies):
-    core = Core(binary, stored=proxy_list(proxies))
+def measure_start(binary, proxies, base):
+    core = Core(binary, stored=proxy_list(proxies, base))
     try:
-        last = FIRST_PORT + proxies * PORTS_EACH - 1
+        last = base + proxies * PORTS_EACH - 1
         wait_for(lambda: accepts(last), 120, "the last stored port")
         return (time.monotonic() - core.started) * 1000
     finally:
         core.stop()
 
 
-def haproxy_rss(ports, work):
+def haproxy_rss(ports, work, base):
     """RSS of haproxy holding `ports` listening ports (TCP mode, loopback), freshly started."""
     config = os.path.join(work, "haproxy-%d.cfg" % ports)
     with open(config, "w") as out:
         out.write("global\n  maxconn 1000\n  ulimit-n %d\n\n" % (ports + 4000))
         out.write("defaults\n  mode tcp\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n\n")
         out.write("frontend many\n")
-        for port in range(FIRST_PORT, FIRST_PORT + ports):
+        for port in range(base, base + ports):
             out.write("  bind 127.0.0.1:%d\n" % port)
         out.write("  default_backend none\n\nbackend none\n  server upstream 127.0.0.1:9 \n")
     process = subprocess.Popen(["haproxy", "-db", "-f", config], stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
     try:
-        wait_for(lambda: accepts(FIRST_PORT + ports - 1) or process.poll() is not None, 60, "haproxy")
+        wait_for(lambda: accepts(base + ports - 1) or process.poll() is not None, 60, "haproxy")
         if process.poll() is not None:
             sys.exit("haproxy ended: %s" % process.stderr.read())
         return settled_rss_kib(process.pid)
     finally:
         process.terminate()
         process.wait(timeout=30)
-        wait_for(lambda: is_free(FIRST_PORT + ports - 1), 30, "haproxy's ports to close")
+        wait_for(lambda: is_free(base + ports - 1), 30, "haproxy's ports to close")
 
 
 def per_port(rss, base, ports):
@@ -244,19 +231,20 @@ def main():
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     counts = [int(c) for c in args.counts.split(",")]
     manual = [int(c) for c in args.manual.split(",")]
-    if not free_ports_for(max(counts + [m * PORTS_EACH for m in manual]) + PORTS_EACH):
-        sys.exit("ports from %d on are not all free" % FIRST_PORT)
+    lock = open(AUTO_PORTS_LOCK, "a")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    base = free_run(max(counts + [m * PORTS_EACH for m in manual]) + PORTS_EACH)
 
     cores = [("core (this tree)", os.path.abspath(args.core))]
     if args.core_before:
         cores.append(("core before", os.path.abspath(args.core_before)))
-    lines = ["open-file limit: soft %d, hard %d" % resource.getrlimit(resource.RLIMIT_NOFILE), ""]
+    lines = ["open-file limit: soft %d, hard %d; ports from %d" % (resource.getrlimit(resource.RLIMIT_NOFILE) + (base,)), ""]
 
-    memory = [(name, measure_memory_and_api(binary, counts)) for name, binary in cores]
+    memory = [(name, measure_memory_and_api(binary, counts, base)) for name, binary in cores]
     with tempfile.TemporaryDirectory() as work:
-        haproxy = {1: haproxy_rss(1, work)}
+        haproxy = {1: haproxy_rss(1, work, base)}
         for count in counts:
-            haproxy[count] = haproxy_rss(count, work)
+            haproxy[count] = haproxy_rss(count, work, base)
 
     header = "| process | RSS MiB, no port | " + " | ".join("RSS MiB @%d | KiB per port @%d" % (c, c) for c in counts) + " |"
     lines += [header, "|" + "---|" * (2 + 2 * len(counts))]
@@ -282,8 +270,8 @@ def main():
               + " | manualChange 50×1000 ms (projected) | start-up 50×1000 ms (projected) |",
               "|" + "---|" * (3 + 2 * len(manual))]
     for name, binary in cores:
-        changes = [measure_manual_change(binary, m) for m in manual]
-        starts = [measure_start(binary, m) for m in manual]
+        changes = [measure_manual_change(binary, m, base) for m in manual]
+        starts = [measure_start(binary, m, base) for m in manual]
         cells = []
         for change, start in zip(changes, starts):
             cells += ["%.0f" % change, "%.0f" % start]

@@ -1,13 +1,19 @@
 #include "listener/server_channel.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
-#include <asio/ip/v6_only.hpp>
 #include <asio/steady_timer.hpp>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <future>
 #include <map>
+#include <utility>
 
 #include "logging/log.h"
 #include "util/io_pool.h"
@@ -38,21 +44,34 @@ bool IsTransientAcceptError(const std::error_code& ec) {
          ec == asio::error::connection_aborted;
 }
 
+Error SystemError(int number) { return Error(std::error_code(number, std::system_category()).message()); }
+
+// The socket is made listening before the acceptor takes it: registered with the I/O thread's
+// poller while still unbound, a socket reports a hang-up and wakes that thread, once per port.
 Error ListenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool dual_stack) {
-  std::error_code ec;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(!dual_stack), ec);
-  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  const int fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) return SystemError(errno);
+  const auto fail = [fd] {
+    const int number = errno;
+    ::close(fd);
+    return SystemError(number);
+  };
+  const int on = 1;
+  const int v6only = dual_stack ? 0 : 1;
+  if (endpoint.address().is_v6() && ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only) != 0) {
+    return fail();
+  }
+  if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return fail();
   // Accepted connections inherit it (Linux): a proxy passes octets on as they arrive, and holding
   // a small segment back for the peer's ACK (Nagle) only delays the other side's protocol. Without
   // it the port still works, only slower to answer.
-  std::error_code noDelayError;
-  if (!ec) acceptor.set_option(tcp::no_delay(true), noDelayError);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::bind(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) return fail();
+  if (::listen(fd, asio::socket_base::max_listen_connections) != 0) return fail();
+  std::error_code ec;
+  acceptor.assign(endpoint.protocol(), fd, ec);
   if (ec) {
-    std::error_code ignored;
-    acceptor.close(ignored);
+    ::close(fd);
     return Error(ec.message());
   }
   return {};
@@ -102,14 +121,19 @@ Error ServerChannel::ListenTCP(ConnectionHandler handler) {
     listened.value->close(ignored);
     return Error("listener port is unavailable");
   }
-  // The acceptor belongs to its thread: the first accept starts there too.
-  asio::post(io, [self = shared_from_this(), listener = listened.value] { self->AcceptNext(listener); });
+  // Started here rather than posted to the listener's thread: no wake-up of that thread per port,
+  // which is most of the cost of opening many ports at once.
+  AcceptNext(listened.value);
   return {};
 }
 
 // A plain completion handler rather than a coroutine: an idle port then holds one small pending
 // accept, not a coroutine frame and its stack of awaitables.
 void ServerChannel::AcceptNext(std::shared_ptr<tcp::acceptor> listener) {
+  // The lock keeps this start apart from a Close on the listener's thread; the completion never
+  // runs inside async_accept, so it cannot wait for the lock held here.
+  std::lock_guard lock(mu_);
+  if (is_closed_ || listener_ != listener) return;
   tcp::acceptor& acceptor = *listener;
   acceptor.async_accept(peer_, [self = shared_from_this(), listener = std::move(listener)](
                                    const std::error_code& ec, tcp::socket connection) mutable {
@@ -172,32 +196,35 @@ void ServerChannel::Close() { CloseTogether({shared_from_this()}, false); }
 
 void ServerChannel::CloseTogether(const std::vector<std::shared_ptr<ServerChannel>>& channels, bool retire) {
   // Each acceptor belongs to its I/O thread: it is closed there, one batch per thread.
-  std::map<asio::io_context*, std::vector<std::shared_ptr<tcp::acceptor>>> byThread;
+  using Closing = std::pair<std::shared_ptr<ServerChannel>, std::shared_ptr<tcp::acceptor>>;
+  std::map<asio::io_context*, std::vector<Closing>> byThread;
   for (const auto& channel : channels) {
     std::lock_guard lock(channel->mu_);
     if (retire) channel->retired_ = true;
     if (!channel->listener_) continue;
     channel->is_closed_ = true;
-    byThread[channel->listener_io_].push_back(channel->listener_);
+    byThread[channel->listener_io_].emplace_back(channel, channel->listener_);
   }
-  const auto closeAll = [](const std::vector<std::shared_ptr<tcp::acceptor>>& acceptors) {
-    for (const auto& acceptor : acceptors) {
+  const auto closeAll = [](const std::vector<Closing>& closing) {
+    for (const auto& [channel, acceptor] : closing) {
+      // Under the channel's lock: an accept may be starting from another thread.
+      std::lock_guard lock(channel->mu_);
       std::error_code ignored;
       acceptor->close(ignored);
     }
   };
   try {
     std::vector<std::future<void>> closed;
-    for (const auto& [io, acceptors] : byThread) {
+    for (const auto& [io, closing] : byThread) {
       auto executor = io->get_executor();
       if (executor.running_in_this_thread()) {
-        closeAll(acceptors);
+        closeAll(closing);
         continue;
       }
       auto done = std::make_shared<std::promise<void>>();
       closed.push_back(done->get_future());
-      asio::post(executor, [closeAll, acceptors, done] {
-        closeAll(acceptors);
+      asio::post(executor, [closeAll, closing, done] {
+        closeAll(closing);
         done->set_value();
       });
     }
