@@ -9,6 +9,7 @@
 #include "api/routes.h"
 #include "config/config_store.h"
 #include "config/core_state.h"
+#include "config/total_ports.h"
 #include "logging/log.h"
 #include "util/open_files.h"
 
@@ -123,6 +124,8 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   }
   state.SetConfig(loaded.value);
   state.SetApiPort(port);  // before the ports open, so that opening skips it
+  // The stored ports open anyway, as many as fit; the log says why the rest do not.
+  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(loaded.value.contact.Proxies))) LOG_ERROR(err);
 
   auto proxy = HandleProxy(loaded.value);
   LOG_INFO("HandleProxy....");

@@ -10,6 +10,7 @@
 #include "api/handlers/proxy_ports.h"
 #include "api/query.h"
 #include "config/core_state.h"
+#include "config/total_ports.h"
 #include "util/open_files.h"
 
 namespace qor::Api {
@@ -51,12 +52,6 @@ Error CheckNewList(const Proxies& proxies) {
   return {};
 }
 
-std::int64_t PortsAsked(const Proxies& proxies) {
-  std::int64_t ports = 0;
-  for (const Proxy::ItemConfig& item : proxies) ports += item.Multiply;
-  return ports;
-}
-
 // Every proxy now stored, and any index that still holds ports.
 std::set<std::int64_t> IndexesInUse(CommonTcp::Interface& proxy) {
   std::set<std::int64_t> indexes;
@@ -85,7 +80,7 @@ void manualChange(const httplib::Request& req, httplib::Response& res) {
   const auto proxy = ServingProxy();
   // The current ports close first, so they count as free.
   const auto freed = static_cast<std::int64_t>(proxy->GetProxyManager().PortCount());
-  if (Error err = CheckRoomForPorts(PortsAsked(config.contact.Proxies), freed)) return WriteFailure(res, err.Text());
+  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(config.contact.Proxies), freed)) return WriteFailure(res, err.Text());
   for (const std::int64_t index : IndexesInUse(*proxy)) StopProxyPorts(*proxy, index);
   // Busy ports are left out, not moved: the list is used as given.
   for (Proxy::ItemConfig& item : config.contact.Proxies) {
