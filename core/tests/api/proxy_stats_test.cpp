@@ -125,6 +125,23 @@ TEST_F(StatsFixture, CountersEqualAKnownLoadAndTheLastFailureNamesTheRefusal) {
   EXPECT_EQ(SettledStats()["status"], "working");
 }
 
+// A port's figures go with its proxy: a proxy that takes over the deleted one's index, on other
+// ports, starts from zero.
+TEST_F(StatsFixture, ADeletedProxysFiguresDoNotComeBackWithItsIndex) {
+  LoopbackServer target(tunnel_test::Echo);
+  ASSERT_TRUE(EchoTunnel(port, Protocol::HttpConnect, target.address(), "counted"));
+  ASSERT_EQ(SettledStats()["opened"], 1);
+  ASSERT_EQ(core.Envelope("/deleteProxy?index=" + QueryValue("[1]"))["code"], 1);
+  const json again =
+      AddProxy(core, {{"zone", "resi"}, {"port", FreePortRun(1)}, {"multiply", 1}, {"proxy_url", sim.UpstreamAddress()}});
+  ASSERT_EQ(again["code"], 1) << again;
+  ASSERT_EQ(again["data"]["index"], 1);
+  const json stats = Stats();
+  EXPECT_EQ(stats["opened"], 0) << stats;
+  EXPECT_EQ(stats["status"], "idle");
+  EXPECT_EQ(stats["up"], 0);
+}
+
 TEST_F(StatsFixture, RatesCanBeReadWhileATunnelRuns) {
   LoopbackServer target(tunnel_test::Echo);
   TestSocket socket = TestSocket::Connect(static_cast<int>(port), 20s);
