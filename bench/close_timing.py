@@ -20,36 +20,14 @@ import sys
 import tempfile
 import time
 
+from loopback import accepts, is_free, wait_for
+
 
 def free_run(count, start=10000, stop=32000):
     for base in range(start, stop - count, 97):
         if all(is_free(port) for port in range(base, base + count)):
             return base
     sys.exit("no run of %d free ports" % count)
-
-
-def is_free(port):
-    with socket.socket() as probe:
-        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as the core listens
-        try:
-            probe.bind(("0.0.0.0", port))
-            return True
-        except OSError:
-            return False
-
-
-def accepts(port):
-    with socket.socket() as probe:
-        probe.settimeout(1)
-        return probe.connect_ex(("127.0.0.1", port)) == 0
-
-
-def wait_for(condition, seconds, what):
-    until = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > until:
-            sys.exit("timed out waiting for " + what)
-        time.sleep(0.05)
 
 
 def open_tunnels(ports, count):

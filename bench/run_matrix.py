@@ -22,6 +22,8 @@ import time
 import urllib.parse
 import urllib.request
 
+from loopback import is_free
+
 TARGET_PORT = 20001
 UPSTREAM_PORT = 20002
 PEER_PORT = 20010
@@ -51,13 +53,9 @@ def wait_for_port(port, limit=15.0):
 def wait_for_port_free(port, limit=15.0):
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
-        with socket.socket() as probe:
-            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            try:
-                probe.bind(("127.0.0.1", port))
-                return True
-            except OSError:
-                time.sleep(0.1)
+        if is_free(port, "127.0.0.1"):
+            return True
+        time.sleep(0.1)
     return False
 
 

@@ -1,35 +1,35 @@
 #include "config/core_state.h"
 
-#include <algorithm>
-
 namespace qor::server {
 
 void UsedPortList::Add(std::int64_t port) {
   std::lock_guard lock(mu_);
-  ports_.push_back(port);
+  ++times_[port];
 }
 
 void UsedPortList::Remove(const std::vector<std::int64_t>& ports) {
   std::lock_guard lock(mu_);
   for (const std::int64_t port : ports) {
-    const auto it = std::find(ports_.begin(), ports_.end(), port);
-    if (it != ports_.end()) ports_.erase(it);
+    const auto it = times_.find(port);
+    if (it != times_.end() && --it->second == 0) times_.erase(it);
   }
 }
 
 bool UsedPortList::Contains(std::int64_t port) const {
   std::lock_guard lock(mu_);
-  return std::find(ports_.begin(), ports_.end(), port) != ports_.end();
+  return times_.contains(port);
 }
 
 std::vector<std::int64_t> UsedPortList::Snapshot() const {
   std::lock_guard lock(mu_);
-  return ports_;
+  std::vector<std::int64_t> ports;
+  for (const auto& [port, times] : times_) ports.insert(ports.end(), static_cast<std::size_t>(times), port);
+  return ports;
 }
 
 void UsedPortList::Clear() {
   std::lock_guard lock(mu_);
-  ports_.clear();
+  times_.clear();
 }
 
 CoreState& CoreState::Get() {

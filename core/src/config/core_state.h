@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,19 +19,21 @@ struct Account {
   std::string password;
 };
 
-// Ports taken by proxies; a port may appear more than once.
+// Ports taken by proxies; a port may appear more than once. Kept as counts by port, so that
+// adding and removing the ports of a large proxy stays cheap however many ports are taken.
 class UsedPortList {
  public:
   void Add(std::int64_t port);
   // Removes one occurrence of each given port.
   void Remove(const std::vector<std::int64_t>& ports);
   bool Contains(std::int64_t port) const;
+  // Ascending, a port once per time it was added.
   std::vector<std::int64_t> Snapshot() const;
   void Clear();
 
  private:
   mutable std::mutex mu_;
-  std::vector<std::int64_t> ports_;
+  std::map<std::int64_t, std::int64_t> times_;
 };
 
 class CoreState {

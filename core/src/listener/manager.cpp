@@ -22,9 +22,14 @@ void LogAcceptError(const Error& err) { LOG_ERROR("accept error , ERR:%s", err);
 
 Error Manager::NewListeningServer(std::int64_t index, std::string_view address, const ItemConfig& item,
                                   ConnectionHandler handler) {
+  return NewListeningServer(index, address, std::make_shared<const ItemConfig>(item), std::move(handler));
+}
+
+Error Manager::NewListeningServer(std::int64_t index, std::string_view address,
+                                  std::shared_ptr<const ItemConfig> item, ConnectionHandler handler) {
   Result<HostPort> split = SplitHostPort(address);
   const std::int64_t port = split.err ? 0 : PortNumber(split.value.port);
-  auto fresh = std::make_shared<ServerChannel>(split.value.host, index, port, item, LogAcceptError);
+  auto fresh = std::make_shared<ServerChannel>(split.value.host, index, port, std::move(item), LogAcceptError);
 
   std::shared_ptr<ServerChannel> channel;
   {
@@ -91,6 +96,11 @@ void Manager::CloseAll() {
     ServerChannels.clear();
   }
   ServerChannel::CloseTogether(removed, true);
+}
+
+std::size_t Manager::PortCount() const {
+  std::lock_guard lock(mu_);
+  return ServerChannels.size();
 }
 
 std::shared_ptr<ServerChannel> Manager::Channel(std::int64_t port) const {

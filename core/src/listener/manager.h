@@ -20,8 +20,14 @@ class Manager {
  public:
   // Registers the port (one atomic load-or-store) and listens on `address` ("host:port").
   // A registered open port answers "listener port is unavailable".
+  // `item` may be shared by every port of a proxy: the port reads it, never changes it.
+  Error NewListeningServer(std::int64_t index, std::string_view address, std::shared_ptr<const ItemConfig> item,
+                           ConnectionHandler handler);
   Error NewListeningServer(std::int64_t index, std::string_view address, const ItemConfig& item,
                            ConnectionHandler handler);
+
+  // How many ports are registered (listening or not).
+  std::size_t PortCount() const;
 
   // Raises the session counter of each registered port; unregistered ones are reported together.
   Error ChangePort(const std::vector<std::int64_t>& ports);

@@ -1,16 +1,19 @@
 #include "listener/server_channel.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/post.hpp>
-#include <asio/ip/v6_only.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <future>
 #include <map>
+#include <utility>
 
 #include "logging/log.h"
 #include "util/io_pool.h"
@@ -23,7 +26,6 @@ namespace {
 
 using asio::ip::tcp;
 using namespace std::chrono_literals;
-constexpr auto as_tuple_awaitable = asio::experimental::as_tuple(asio::use_awaitable);
 
 std::string ExceptionText(const std::exception_ptr& fault) {
   try {
@@ -42,21 +44,34 @@ bool IsTransientAcceptError(const std::error_code& ec) {
          ec == asio::error::connection_aborted;
 }
 
+Error SystemError(int number) { return Error(std::error_code(number, std::system_category()).message()); }
+
+// The socket is made listening before the acceptor takes it: registered with the I/O thread's
+// poller while still unbound, a socket reports a hang-up and wakes that thread, once per port.
 Error ListenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, bool dual_stack) {
-  std::error_code ec;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(!dual_stack), ec);
-  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  const int fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) return SystemError(errno);
+  const auto fail = [fd] {
+    const int number = errno;
+    ::close(fd);
+    return SystemError(number);
+  };
+  const int on = 1;
+  const int v6only = dual_stack ? 0 : 1;
+  if (endpoint.address().is_v6() && ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only) != 0) {
+    return fail();
+  }
+  if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return fail();
   // Accepted connections inherit it (Linux): a proxy passes octets on as they arrive, and holding
   // a small segment back for the peer's ACK (Nagle) only delays the other side's protocol. Without
   // it the port still works, only slower to answer.
-  std::error_code noDelayError;
-  if (!ec) acceptor.set_option(tcp::no_delay(true), noDelayError);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::bind(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) return fail();
+  if (::listen(fd, asio::socket_base::max_listen_connections) != 0) return fail();
+  std::error_code ec;
+  acceptor.assign(endpoint.protocol(), fd, ec);
   if (ec) {
-    std::error_code ignored;
-    acceptor.close(ignored);
+    ::close(fd);
     return Error(ec.message());
   }
   return {};
@@ -78,10 +93,10 @@ Result<std::shared_ptr<tcp::acceptor>> Listen(asio::io_context& io, const std::s
 
 }  // namespace
 
-ServerChannel::ServerChannel(std::string ip, std::int64_t index, std::int64_t port, ItemConfig item,
-                             AcceptErrorHandler on_accept_error)
-    : ip_(std::move(ip)), index_(index), port_(port), on_accept_error_(std::move(on_accept_error)),
-      item_(std::move(item)) {}
+ServerChannel::ServerChannel(std::string ip, std::int64_t index, std::int64_t port,
+                             std::shared_ptr<const ItemConfig> item, AcceptErrorHandler on_accept_error)
+    : ip_(std::move(ip)), index_(index), port_(port), on_accept_error_(std::move(on_accept_error)), item_(std::move(item)),
+      session_(item_->Session) {}
 
 ServerChannel::~ServerChannel() = default;
 
@@ -97,94 +112,119 @@ Error ServerChannel::ListenTCP(ConnectionHandler handler) {
       listener_ = listened.value;
       listener_io_ = &io;
       is_closed_ = false;
+      handler_ = std::move(handler);
     }
   }
   if (retired) {
-    // Retired while listening: no accept task has started, so the socket may close here.
+    // Retired while listening: nothing accepts on it yet, so the socket may close here.
     std::error_code ignored;
     listened.value->close(ignored);
     return Error("listener port is unavailable");
   }
-  StartAcceptTask(std::move(handler));
+  // Started here rather than posted to the listener's thread: no wake-up of that thread per port,
+  // which is most of the cost of opening many ports at once.
+  AcceptNext(listened.value);
   return {};
 }
 
-void ServerChannel::StartAcceptTask(ConnectionHandler handler) {
-  std::shared_ptr<tcp::acceptor> acceptor;
+// A plain completion handler rather than a coroutine: an idle port then holds one small pending
+// accept, not a coroutine frame and its stack of awaitables.
+void ServerChannel::AcceptNext(std::shared_ptr<tcp::acceptor> listener) {
+  // The lock keeps this start apart from a Close on the listener's thread; the completion never
+  // runs inside async_accept, so it cannot wait for the lock held here.
+  std::lock_guard lock(mu_);
+  if (is_closed_ || listener_ != listener) return;
+  tcp::acceptor& acceptor = *listener;
+  acceptor.async_accept(peer_, [self = shared_from_this(), listener = std::move(listener)](
+                                   const std::error_code& ec, tcp::socket connection) mutable {
+    self->Accepted(std::move(listener), ec, std::move(connection));
+  });
+}
+
+bool ServerChannel::StillListening(const tcp::acceptor& listener) const {
+  std::lock_guard lock(mu_);
+  return !is_closed_ && listener_.get() == &listener && listener.is_open();
+}
+
+void ServerChannel::Accepted(std::shared_ptr<tcp::acceptor> listener, const std::error_code& ec,
+                             tcp::socket connection) {
+  if (ec) {
+    if (!StillListening(*listener)) {
+      // A port closed on purpose (its proxy deleted, the account signed out) is no error.
+      if (ec != asio::error::operation_aborted) on_accept_error_(Error(ec.message()));
+      return;
+    }
+    if (!in_error_burst_) on_accept_error_(Error(ec.message()));
+    in_error_burst_ = true;
+    // Leave the pending connection in the backlog and try again shortly.
+    auto backoff = std::make_shared<asio::steady_timer>(listener->get_executor());
+    backoff->expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
+    backoff->async_wait([self = shared_from_this(), listener = std::move(listener), backoff](const std::error_code&) {
+      self->AcceptNext(listener);
+    });
+    return;
+  }
+  in_error_burst_ = false;
+  // A connection stays on its port's thread: handing it to another thread costs a wake-up per
+  // connection, and ports are already spread over the threads.
+  auto executor = connection.get_executor();
+  ConnectionHandler handler;
+  ItemConfig item;
   {
     std::lock_guard lock(mu_);
-    acceptor = listener_;
+    handler = handler_;
+    item = *item_;
+    item.Session = session_;
   }
-  auto accept_loop = [](std::shared_ptr<ServerChannel> self, std::shared_ptr<tcp::acceptor> listener,
-                        ConnectionHandler on_connection) -> asio::awaitable<void> {
-    asio::steady_timer backoff(listener->get_executor());
-    bool in_error_burst = false;
-    tcp::endpoint peer;
-    for (;;) {
-      // A connection stays on its port's thread: handing it to another thread costs a wake-up
-      // per connection, and ports are already spread over the threads.
-      auto [ec, connection] = co_await listener->async_accept(peer, as_tuple_awaitable);
-      if (ec) {
-        if (self->IsClosed() || !listener->is_open()) {
-          // A port closed on purpose (its proxy deleted, the account signed out) is no error.
-          if (ec != asio::error::operation_aborted) self->on_accept_error_(Error(ec.message()));
-          co_return;
-        }
-        if (!in_error_burst) self->on_accept_error_(Error(ec.message()));
-        in_error_burst = true;
-        // Leave the pending connection in the backlog and try again shortly.
-        backoff.expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
-        co_await backoff.async_wait(as_tuple_awaitable);
-        continue;
-      }
-      in_error_burst = false;
-      auto executor = connection.get_executor();
-      asio::co_spawn(executor, on_connection(net::Conn(std::move(connection), peer), self->CopyItemConfig()),
-                     [](std::exception_ptr fault) {
-                       if (!fault) return;
-                       LOG_ERROR("【AcceptTCP】tcp connection handler crashed , err : %s , \ntrace:%s",
-                                 ExceptionText(fault), CurrentStackTrace());
-                     });
-    }
-  };
-  asio::co_spawn(acceptor->get_executor(), accept_loop(shared_from_this(), acceptor, std::move(handler)),
-                 [](std::exception_ptr fault) {
-                   if (!fault) return;
-                   LOG_ERROR("【ListenTCP】 crashed , err : %s , \ntrace:%s", ExceptionText(fault),
-                             CurrentStackTrace());
-                 });
+  try {
+    asio::co_spawn(executor, handler(net::Conn(std::move(connection), peer_), std::move(item)),
+                   [](std::exception_ptr fault) {
+                     if (!fault) return;
+                     LOG_ERROR("【AcceptTCP】tcp connection handler crashed , err : %s , \ntrace:%s",
+                               ExceptionText(fault), CurrentStackTrace());
+                   });
+  } catch (...) {
+    // The loop itself failed: the port stops accepting, the process carries on.
+    LOG_ERROR("【ListenTCP】 crashed , err : %s , \ntrace:%s", ExceptionText(std::current_exception()),
+              CurrentStackTrace());
+    return;
+  }
+  AcceptNext(std::move(listener));
 }
 
 void ServerChannel::Close() { CloseTogether({shared_from_this()}, false); }
 
 void ServerChannel::CloseTogether(const std::vector<std::shared_ptr<ServerChannel>>& channels, bool retire) {
   // Each acceptor belongs to its I/O thread: it is closed there, one batch per thread.
-  std::map<asio::io_context*, std::vector<std::shared_ptr<tcp::acceptor>>> byThread;
+  using Closing = std::pair<std::shared_ptr<ServerChannel>, std::shared_ptr<tcp::acceptor>>;
+  std::map<asio::io_context*, std::vector<Closing>> byThread;
   for (const auto& channel : channels) {
     std::lock_guard lock(channel->mu_);
     if (retire) channel->retired_ = true;
     if (!channel->listener_) continue;
     channel->is_closed_ = true;
-    byThread[channel->listener_io_].push_back(channel->listener_);
+    byThread[channel->listener_io_].emplace_back(channel, channel->listener_);
   }
-  const auto closeAll = [](const std::vector<std::shared_ptr<tcp::acceptor>>& acceptors) {
-    for (const auto& acceptor : acceptors) {
+  const auto closeAll = [](const std::vector<Closing>& closing) {
+    for (const auto& [channel, acceptor] : closing) {
+      // Under the channel's lock: an accept may be starting from another thread.
+      std::lock_guard lock(channel->mu_);
       std::error_code ignored;
       acceptor->close(ignored);
     }
   };
   try {
     std::vector<std::future<void>> closed;
-    for (const auto& [io, acceptors] : byThread) {
+    for (const auto& [io, closing] : byThread) {
       auto executor = io->get_executor();
       if (executor.running_in_this_thread()) {
-        closeAll(acceptors);
+        closeAll(closing);
         continue;
       }
       auto done = std::make_shared<std::promise<void>>();
       closed.push_back(done->get_future());
-      asio::post(executor, [closeAll, acceptors, done] {
-        closeAll(acceptors);
+      asio::post(executor, [closeAll, closing, done] {
+        closeAll(closing);
         done->set_value();
       });
     }
@@ -206,17 +246,22 @@ bool ServerChannel::IsListening() const {
 
 ItemConfig ServerChannel::CopyItemConfig() const {
   std::lock_guard lock(mu_);
-  return item_;
+  ItemConfig item = *item_;
+  item.Session = session_;
+  return item;
 }
 
-void ServerChannel::SetItemConfig(const ItemConfig& item) {
+void ServerChannel::SetItemConfig(std::shared_ptr<const ItemConfig> item) {
   std::lock_guard lock(mu_);
-  item_ = item;
+  item_ = std::move(item);
+  session_ = item_->Session;
 }
+
+void ServerChannel::SetItemConfig(const ItemConfig& item) { SetItemConfig(std::make_shared<const ItemConfig>(item)); }
 
 void ServerChannel::IncrementSession() {
   std::lock_guard lock(mu_);
-  ++item_.Session;
+  ++session_;
 }
 
 }  // namespace qor::Proxy

@@ -1,7 +1,5 @@
 #include "runtime/server.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,7 +9,9 @@
 #include "api/routes.h"
 #include "config/config_store.h"
 #include "config/core_state.h"
+#include "config/total_ports.h"
 #include "logging/log.h"
+#include "util/open_files.h"
 
 namespace qor::server {
 
@@ -91,13 +91,6 @@ void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
 
 }  // namespace
 
-void RaiseOpenFileLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
 
 std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config) {
@@ -111,6 +104,9 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   BeginRun();
   logging::Setup(logging::DebugOutputAsked());
   LOG_INFO("RunInLocal....");
+  // Every port takes a descriptor: the limit bounds the ports this run can open.
+  const OpenFileLimit files = CurrentOpenFileLimit();
+  LOG_INFO("open-file limit: soft", files.soft, "hard", files.hard);
   CoreState& state = CoreState::Get();
   state.SetAccount({user_name, password});
   (void)Proxy::SetConfigPath(user_name);  // an unusable name keeps the earlier path
@@ -128,6 +124,8 @@ void RunInLocal(std::int64_t port, const std::string& user_name, const std::stri
   }
   state.SetConfig(loaded.value);
   state.SetApiPort(port);  // before the ports open, so that opening skips it
+  // The stored ports open anyway, as many as fit; the log says why the rest do not.
+  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(loaded.value.contact.Proxies))) LOG_ERROR(err);
 
   auto proxy = HandleProxy(loaded.value);
   LOG_INFO("HandleProxy....");

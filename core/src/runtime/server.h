@@ -18,10 +18,6 @@ std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config);
 // Stops the run (if any) and returns once its ports are free and its connections ended.
 void Close();
 
-// Lets the process hold as many descriptors as the system allows: every proxy port and every
-// relayed connection takes some.
-void RaiseOpenFileLimit();
-
 // The control API's port: one outside 1..65534 becomes 8888.
 std::int64_t NormalizeApiPort(std::int64_t port);
 

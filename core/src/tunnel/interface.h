@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Interface {
   // Applies changed settings to the item's ports; new ports of the range open on loopback.
   virtual Error ChangeProxy(const Proxy::ItemConfig& item) = 0;
   virtual Proxy::Manager& GetProxyManager() = 0;
+  // Closes and forgets every port of the proxy, and their stats; returns the ports.
+  virtual std::vector<std::int64_t> DeleteProxyPorts(std::int64_t index) = 0;
   // Opens the ports of every proxy of the configuration.
   virtual void OpenListenerPort() = 0;
   virtual void SetProxyConfig(const Proxy::Config& config) = 0;
@@ -33,6 +36,9 @@ class Interface {
   virtual bool AdmitsClient(std::string_view ip) const = 0;
   // What the tunnels of an open port have done since it opened; zeros for a port not open.
   virtual TrafficSnapshot PortTraffic(std::int64_t port) const = 0;
+  // Each proxy's total by index, walking only the ports that served a connection; a proxy none
+  // of whose ports did is absent (all zeros).
+  virtual std::unordered_map<std::int64_t, TrafficSnapshot> TrafficByProxy() const = 0;
 };
 
 }  // namespace qor::CommonTcp

@@ -57,32 +57,48 @@ bool Proxy::IsReplayHttps() const {
 
 TrafficSnapshot Proxy::PortTraffic(std::int64_t port) const { return portStats_.Snapshot(port); }
 
-qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port, std::shared_ptr<PortStats> stats) {
-  return [this, localPort = std::to_string(port), stats = std::move(stats)](net::Conn client, ItemConfig item) {
+std::unordered_map<std::int64_t, TrafficSnapshot> Proxy::TrafficByProxy() const { return portStats_.ByProxy(); }
+
+qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port) {
+  return [this, port](net::Conn client, ItemConfig item) {
     client.RegisterIn(*live_);
-    return handleTunneling(std::move(client), std::move(item), localPort, stats, live_->Hold());
+    std::shared_ptr<PortStats> stats = portStats_.ForConnection(item.Index, port);
+    return handleTunneling(std::move(client), std::move(item), std::to_string(port), std::move(stats), live_->Hold());
   };
 }
 
-Error Proxy::Listen(const std::string& ip, std::int64_t index, std::int64_t port, const ItemConfig& item) {
+Error Proxy::Listen(const std::string& ip, std::int64_t index, std::int64_t port,
+                    const std::shared_ptr<const ItemConfig>& item) {
   if (stopping_) return Error("listener port is unavailable");
-  auto stats = std::make_shared<PortStats>();
   const std::string address = ip + ":" + std::to_string(port);
-  if (Error err = manager_.NewListeningServer(index, address, item, TunnelingHandler(port, stats))) return err;
-  portStats_.Set(port, std::move(stats));
+  if (Error err = manager_.NewListeningServer(index, address, item, TunnelingHandler(port))) return err;
+  portStats_.Forget({port});
   LOG_DEBUG("NewListeningServer", address);
   return {};
 }
 
+namespace {
+
+// What every port of a proxy shares: its settings without the list of opened ports, which no
+// connection reads and which would otherwise be copied into every port.
+std::shared_ptr<const ItemConfig> PortSettings(const ItemConfig& item) {
+  auto settings = std::make_shared<ItemConfig>(item);
+  settings->OpenPorts.reset();
+  return settings;
+}
+
+}  // namespace
+
 AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
   auto& state = server::CoreState::Get();
+  const std::shared_ptr<const ItemConfig> settings = PortSettings(item);
   std::vector<std::int64_t> failed;
   for (std::int64_t port = item.Port; port < item.Port + item.Multiply; ++port) {
     if (port == state.ApiPort()) {
       state.UsedPorts().Add(port);
       continue;
     }
-    if (Listen("0.0.0.0", index, port, item)) {
+    if (Listen("0.0.0.0", index, port, settings)) {
       failed.push_back(port);
     } else {
       if (!item.OpenPorts) item.OpenPorts.emplace();
@@ -96,15 +112,22 @@ AddProxyResult Proxy::AddProxy(std::int64_t index, ItemConfig& item) {
 
 Error Proxy::ChangeProxy(const ItemConfig& item) {
   auto& state = server::CoreState::Get();
+  const std::shared_ptr<const ItemConfig> settings = PortSettings(item);
   for (std::int64_t port = item.Port; port < item.Port + item.Multiply; ++port) {
     if (auto channel = manager_.Channel(port)) {
-      channel->SetItemConfig(item);
+      channel->SetItemConfig(settings);
       continue;
     }
-    (void)Listen("127.0.0.1", item.Index, port, item);
+    (void)Listen("127.0.0.1", item.Index, port, settings);
     state.UsedPorts().Add(port);
   }
   return {};
+}
+
+std::vector<std::int64_t> Proxy::DeleteProxyPorts(std::int64_t index) {
+  std::vector<std::int64_t> ports = manager_.StopAndDeleteProxy(index);
+  portStats_.Forget(ports);
+  return ports;
 }
 
 void Proxy::OpenListenerPort() {

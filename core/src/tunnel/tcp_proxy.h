@@ -54,6 +54,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   AddProxyResult AddProxy(std::int64_t index, qor::Proxy::ItemConfig& item) override;
   Error ChangeProxy(const qor::Proxy::ItemConfig& item) override;
   qor::Proxy::Manager& GetProxyManager() override { return manager_; }
+  std::vector<std::int64_t> DeleteProxyPorts(std::int64_t index) override;
   void OpenListenerPort() override;
   // OpenListenerPort on a thread of its own; Shutdown stops it.
   void StartOpeningPorts();
@@ -96,6 +97,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   qor::Proxy::Config ProxyConfig() const;
   bool IsReplayHttps() const;
   TrafficSnapshot PortTraffic(std::int64_t port) const override;
+  std::unordered_map<std::int64_t, TrafficSnapshot> TrafficByProxy() const override;
 
  private:
   struct UpstreamService {
@@ -104,10 +106,12 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   };
 
   // The handler of one port, which knows its own number without asking the socket, and counts
-  // in the port's stats.
-  qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port, std::shared_ptr<PortStats> stats);
-  // Opens ip:port for the proxy `index` with fresh stats; the listener's error.
-  Error Listen(const std::string& ip, std::int64_t index, std::int64_t port, const qor::Proxy::ItemConfig& item);
+  // in the port's stats (made at its first connection). Small enough to need no allocation.
+  qor::Proxy::ConnectionHandler TunnelingHandler(std::int64_t port);
+  // Opens ip:port for the proxy `index` with stats from zero; the listener's error. `item` is
+  // shared by the ports of one call.
+  Error Listen(const std::string& ip, std::int64_t index, std::int64_t port,
+               const std::shared_ptr<const qor::Proxy::ItemConfig>& item);
   // SelectHttpParentConn, with a failure counted in `stats` and a refusal logged once a minute
   // per upstream and text.
   asio::awaitable<PreparedUpstream> openUpstream(const httputil::Request& request, net::Conn& client,

@@ -50,6 +50,8 @@ class CoreProcess {
   CoreProcess& operator=(const CoreProcess&) = delete;
 
   std::int64_t ApiPort() const { return api_port_; }
+  // The program's process id, to look at its descriptors.
+  pid_t Pid() const { return process_.Pid(); }
   Answer Get(const std::string& target) const;
   // The envelope of a GET, parsed.
   nlohmann::json Envelope(const std::string& target) const;

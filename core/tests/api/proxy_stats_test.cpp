@@ -114,12 +114,32 @@ TEST_F(StatsFixture, CountersEqualAKnownLoadAndTheLastFailureNamesTheRefusal) {
             "upstream " + sim.UpstreamAddress() + " refused: 407 Proxy Authentication Required");
   EXPECT_GT(stats["last_failure"]["time"], stats["last_success_time"]);
 
-  // The port's own entry says the same, and one good tunnel makes the proxy work again.
-  ASSERT_EQ(stats["ports"].size(), 1u);
-  EXPECT_EQ(stats["ports"][0]["port"], port);
-  EXPECT_EQ(stats["ports"][0]["up"], stats["up"]);
+  // The port's own entry, asked for, says the same, and one good tunnel makes the proxy work again.
+  EXPECT_FALSE(stats.contains("ports"));
+  const json ports = core.Envelope("/getProxyStats?index=1&ports=1")["data"]["proxies"][0]["ports"];
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0]["port"], port);
+  EXPECT_EQ(ports[0]["up"], stats["up"]);
+  EXPECT_EQ(ports[0]["failures"], stats["failures"]);
   ASSERT_TRUE(EchoTunnel(port, Protocol::Socks5, target.address(), "again"));
   EXPECT_EQ(SettledStats()["status"], "working");
+}
+
+// A port's figures go with its proxy: a proxy that takes over the deleted one's index, on other
+// ports, starts from zero.
+TEST_F(StatsFixture, ADeletedProxysFiguresDoNotComeBackWithItsIndex) {
+  LoopbackServer target(tunnel_test::Echo);
+  ASSERT_TRUE(EchoTunnel(port, Protocol::HttpConnect, target.address(), "counted"));
+  ASSERT_EQ(SettledStats()["opened"], 1);
+  ASSERT_EQ(core.Envelope("/deleteProxy?index=" + QueryValue("[1]"))["code"], 1);
+  const json again =
+      AddProxy(core, {{"zone", "resi"}, {"port", FreePortRun(1)}, {"multiply", 1}, {"proxy_url", sim.UpstreamAddress()}});
+  ASSERT_EQ(again["code"], 1) << again;
+  ASSERT_EQ(again["data"]["index"], 1);
+  const json stats = Stats();
+  EXPECT_EQ(stats["opened"], 0) << stats;
+  EXPECT_EQ(stats["status"], "idle");
+  EXPECT_EQ(stats["up"], 0);
 }
 
 TEST_F(StatsFixture, RatesCanBeReadWhileATunnelRuns) {
@@ -166,12 +186,26 @@ TEST(ProxyStatsTest, AllProxiesOrOneAndTheRefusals) {
   const json all = core.Envelope("/getProxyStats")["data"]["proxies"];
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0]["index"], 1);
-  EXPECT_EQ(all[0]["ports"].size(), 2u);
+  EXPECT_FALSE(all[0].contains("ports"));
   EXPECT_EQ(all[1]["name"], "p" + std::to_string(base + 2));
   EXPECT_EQ(all[1]["status"], "idle");
   EXPECT_EQ(core.Envelope("/getProxyStats?index=2")["data"]["proxies"], json::array({all[1]}));
+  EXPECT_EQ(core.Envelope("/getProxyStats?ports=0")["data"]["proxies"], all);
+
+  // Per-port figures when asked for: each port once, with the proxy's members beside them.
+  const json withPorts = core.Envelope("/getProxyStats?ports=1")["data"]["proxies"];
+  ASSERT_EQ(withPorts.size(), 2u);
+  EXPECT_EQ(withPorts[0]["ports"].size(), 2u);
+  EXPECT_EQ(withPorts[0]["ports"][1]["port"], base + 1);
+  EXPECT_EQ(withPorts[1]["ports"].size(), 1u);
+  json withoutPorts = withPorts[1];
+  withoutPorts.erase("ports");
+  EXPECT_EQ(withoutPorts, all[1]);
+  EXPECT_EQ(core.Envelope("/getProxyStats?index=2&ports=1")["data"]["proxies"], json::array({withPorts[1]}));
   ExpectRefusals(core, "/getProxyStats",
-                 {{"not a number", "index=x", "index error"}, {"unknown", "index=9", "index not exist"}});
+                 {{"not a number", "index=x", "index error"},
+                  {"unknown", "index=9", "index not exist"},
+                  {"ports not 0 or 1", "ports=yes", "ports error"}});
   ExpectRefusals(core, "/checkProxy",
                  {{"missing", "", "index is required"},
                   {"not a number", "index=x", "index error"},

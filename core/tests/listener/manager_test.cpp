@@ -141,7 +141,7 @@ TEST(ManagerTest, DeletedProxyStopsAcceptingButItsConnectionsGoOn) {
 
 TEST(ServerChannelTest, ClosingAPortOnPurposeIsNoAcceptError) {
   std::atomic<int> errors = 0;
-  auto channel = std::make_shared<ServerChannel>("127.0.0.1", 1, FreePort(), Item(1),
+  auto channel = std::make_shared<ServerChannel>("127.0.0.1", 1, FreePort(), std::make_shared<const ItemConfig>(Item(1)),
                                                  [&errors](const Error&) { ++errors; });
   SeenSessions seen;
   ASSERT_FALSE(channel->ListenTCP(EchoHandler(seen)));

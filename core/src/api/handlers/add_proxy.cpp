@@ -1,4 +1,6 @@
 // addProxy: a new proxy with the next index, on the ports asked for or on a free run of them.
+#include <algorithm>
+
 #include "api/envelope.h"
 #include "api/handlers/current_proxies.h"
 #include "api/handlers/handlers.h"
@@ -12,6 +14,7 @@
 #include "api/query.h"
 #include "config/config_json.h"
 #include "config/core_state.h"
+#include "util/open_files.h"
 
 namespace qor::Api {
 
@@ -28,10 +31,12 @@ Error PlaceRange(Proxy::ItemConfig& item) {
     if (ports.err) return ports.err;
     item.Port = ports.value.front();
   }
-  for (const Proxy::ItemConfig& stored : server::CoreState::Get().ConfigSnapshot().contact.Proxies) {
-    if (StartsOrEndsInside(item.Port, item.Multiply, stored)) return Error(kBadPort);
-  }
-  return {};
+  // Looked at in place: a copy of the list would copy every stored proxy's open ports.
+  const bool clashes = server::CoreState::Get().WithConfig([&item](const Proxy::Config& config) {
+    return std::any_of(config.contact.Proxies.begin(), config.contact.Proxies.end(),
+                       [&item](const Proxy::ItemConfig& stored) { return StartsOrEndsInside(item.Port, item.Multiply, stored); });
+  });
+  return clashes ? Error(kBadPort) : Error();
 }
 
 Error CheckUpstream(Proxy::ItemConfig& item) {
@@ -56,6 +61,8 @@ void addProxy(const httplib::Request& req, httplib::Response& res) {
   item.Index = FindMaxIndex();
   if (Error err = PlaceRange(item)) return WriteFailure(res, err.Text());
   if (Error err = CheckUpstream(item)) return WriteFailure(res, err.Text());
+  // Refused whole rather than opened in part when the descriptors cannot hold its ports.
+  if (Error err = CheckRoomForPorts(item.Multiply)) return WriteFailure(res, err.Text());
 
   const auto proxy = ServingProxy();
   if (Error err = tryAddProxyPort(*proxy, item)) {

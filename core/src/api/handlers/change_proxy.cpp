@@ -9,6 +9,7 @@
 #include "api/handlers/sticky_session.h"
 #include "api/handlers/upstream_url.h"
 #include "api/query.h"
+#include "util/open_files.h"
 
 namespace qor::Api {
 
@@ -22,6 +23,15 @@ Error FillPort(CommonTcp::Interface& proxy, Proxy::ItemConfig& item) {
   if (it == by_index.end() || it->second.empty()) return Error("index is invalid");
   item.Port = it->second.front();
   return {};
+}
+
+// Ports of the new range that no listener holds yet.
+std::int64_t PortsToOpen(CommonTcp::Interface& proxy, const Proxy::ItemConfig& item) {
+  std::int64_t ports = 0;
+  for (std::int64_t port = item.Port; port < item.Port + item.Multiply; ++port) {
+    if (!proxy.GetProxyManager().Channel(port)) ++ports;
+  }
+  return ports;
 }
 
 }  // namespace
@@ -43,6 +53,7 @@ void changeProxy(const httplib::Request& req, httplib::Response& res) {
 
   const std::optional<Proxy::ItemConfig> stored = FindProxy(item.Index);
   if (!stored) return WriteFailure(res, "index not exist");
+  if (Error err = CheckRoomForPorts(PortsToOpen(*proxy, item))) return WriteFailure(res, err.Text());
   item.OpenPorts = stored->OpenPorts;
   StoreProxy(item);
   // Saved before the ports change, so a failed save leaves everything as it was.

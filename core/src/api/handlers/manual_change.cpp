@@ -10,6 +10,8 @@
 #include "api/handlers/proxy_ports.h"
 #include "api/query.h"
 #include "config/core_state.h"
+#include "config/total_ports.h"
+#include "util/open_files.h"
 
 namespace qor::Api {
 
@@ -76,6 +78,9 @@ void manualChange(const httplib::Request& req, httplib::Response& res) {
   config.AllowedClients = server::CoreState::Get().ConfigSnapshot().AllowedClients;
 
   const auto proxy = ServingProxy();
+  // The current ports close first, so they count as free.
+  const auto freed = static_cast<std::int64_t>(proxy->GetProxyManager().PortCount());
+  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(config.contact.Proxies), freed)) return WriteFailure(res, err.Text());
   for (const std::int64_t index : IndexesInUse(*proxy)) StopProxyPorts(*proxy, index);
   // Busy ports are left out, not moved: the list is used as given.
   for (Proxy::ItemConfig& item : config.contact.Proxies) {

@@ -17,7 +17,7 @@ std::shared_ptr<CommonTcp::Interface> ServingProxy() {
 }
 
 std::vector<std::int64_t> StopProxyPorts(CommonTcp::Interface& proxy, std::int64_t index) {
-  std::vector<std::int64_t> ports = proxy.GetProxyManager().StopAndDeleteProxy(index);
+  std::vector<std::int64_t> ports = proxy.DeleteProxyPorts(index);
   server::CoreState::Get().UsedPorts().Remove(ports);
   return ports;
 }
