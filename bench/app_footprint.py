@@ -104,6 +104,7 @@ def main():
     parser.add_argument("--ports", type=int, default=1000)
     parser.add_argument("--settle", type=float, default=15, help="seconds before each reading")
     parser.add_argument("--cpu-seconds", type=float, default=60, help="idle CPU is read over this span")
+    parser.add_argument("--opengl", action="store_true", help="draw with OpenGL (the program's default is software)")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -129,6 +130,8 @@ def main():
                    QOR_ACCOUNT_API_URL=endpoints["account_service"], QOR_WEB_API_URL=endpoints["web_api"])
         for name in ("QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "WAYLAND_DISPLAY"):
             env.pop(name, None)
+        if args.opengl:
+            env["QSG_RHI_BACKEND"] = "opengl"
         wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"), 10, "Xvfb")
         app = subprocess.Popen([os.path.join(bin_dir, "QorManager")], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -158,7 +161,9 @@ def main():
         api.get("/deleteProxy", index=json.dumps(indexes))
         delete_ms = 1000 * (time.monotonic() - start)
 
-        print(f"QorManager ({bin_dir}), Xvfb {display}, settle {args.settle:.0f} s, CPU over {args.cpu_seconds:.0f} s")
+        renderer = "OpenGL (Mesa llvmpipe under Xvfb)" if args.opengl else "software"
+        print(f"QorManager ({bin_dir}), {renderer} renderer, Xvfb {display}, settle {args.settle:.0f} s, "
+              f"CPU over {args.cpu_seconds:.0f} s")
         print("| state | RSS MiB | idle CPU % of a core |")
         print("|---|---|---|")
         for label, rss, cpu in rows:
