@@ -13,6 +13,16 @@ using namespace qor::app;
 
 Q_DECLARE_METATYPE(QList<int>)
 
+namespace {
+
+ProxyModel withIndex(int index) {
+  ProxyModel proxy;
+  proxy.index = index;
+  return proxy;
+}
+
+}  // namespace
+
 class TestLiveStatus : public QObject {
   Q_OBJECT
 
@@ -38,11 +48,7 @@ class TestLiveStatus : public QObject {
   // for the list again; the same set in another order does not.
   void aReadingWithOtherProxiesAsksForTheList() {
     ProxyListModel rows;
-    ProxyModel a;
-    a.index = 3;
-    ProxyModel b;
-    b.index = 8;
-    rows.replace({a, b});
+    rows.replace({withIndex(3), withIndex(8)});
     ProxyStatsViewModel stats(rows);
     QSignalSpy differs(&stats, &ProxyStatsViewModel::listDiffers);
     const auto reading = [](std::initializer_list<int> indexes) {
@@ -98,11 +104,8 @@ class TestLiveStatus : public QObject {
   // never a reset, and an unchanged status sends nothing.
   void aStatusUpdateChangesOneRowsStatusRoles() {
     ProxyListModel model;
-    ProxyModel a;
-    a.index = 3;
-    ProxyModel b;
-    b.index = 8;
-    model.replace({a, b});
+    const ProxyModel b = withIndex(8);
+    model.replace({withIndex(3), b});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
@@ -124,8 +127,7 @@ class TestLiveStatus : public QObject {
     QCOMPARE(changed.count(), 1);
 
     // The status stays with its proxy when the rows change around it, and goes with it.
-    ProxyModel c;
-    c.index = 5;
+    const ProxyModel c = withIndex(5);
     model.replace({c, b});
     QCOMPARE(model.data(model.index(1), ProxyListModel::StatusRole).toString(), "failing");
     model.replace({c});
