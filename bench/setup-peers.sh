@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the peer proxies the benchmark matrix compares against, and perf and heaptrack for
-# profiling.
+# Installs the peer proxies the benchmark matrix compares against, perf and heaptrack for
+# profiling, and xvfb and xdotool for the desktop program's footprint.
 # Benchmarks only: the product's own setup (scripts/setup.sh) does not need any of these.
 set -euo pipefail
-packages=(haproxy squid tinyproxy linux-perf valgrind heaptrack libbenchmark-dev python3)
+packages=(haproxy squid tinyproxy linux-perf valgrind heaptrack libbenchmark-dev python3 xvfb xdotool)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 "${sudo_cmd[@]}" apt-get update
