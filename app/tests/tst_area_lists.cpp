@@ -29,6 +29,7 @@ std::vector<AreaModel> countries() {
           {"United States", "us", "US"},
           {"Russia", "ru", "RU"},
           {"Australia", "au", "AU"},
+          {"Algeria", "dz", "DZ"},
           {"Germany", "de", "DE"}};
 }
 
@@ -38,17 +39,18 @@ class TestAreaLists : public QObject {
   Q_OBJECT
 
  private slots:
-  // Codes and names are searched in any letter case, the code matches first.
+  // Codes and names are searched in any letter case: the code matches first, then the names
+  // that begin with the text, then those that hold it.
   void countrySearchMatchesTheCodeThenTheName_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("nothing typed") << "" << QStringList{"Random", "US", "RU", "AU", "DE"};
+    QTest::newRow("nothing typed") << "" << QStringList{"Random", "US", "RU", "AU", "DZ", "DE"};
     QTest::newRow("lower case") << "u" << QStringList{"US", "RU", "AU"};
     QTest::newRow("upper case") << "U" << QStringList{"US", "RU", "AU"};
     QTest::newRow("whole code") << "de" << QStringList{"DE"};
     QTest::newRow("part of a name") << "united" << QStringList{"US"};
     QTest::newRow("a whole name, upper case") << "GERMANY" << QStringList{"DE"};
-    QTest::newRow("the start of a name") << "ger" << QStringList{"DE"};
+    QTest::newRow("a name's start before its middle") << "ger" << QStringList{"DE", "DZ"};
     QTest::newRow("code matches before names") << "us" << QStringList{"US", "RU", "AU"};
     QTest::newRow("names only") << "ssi" << QStringList{"RU"};
     QTest::newRow("the row text") << "[de]" << QStringList{"DE"};

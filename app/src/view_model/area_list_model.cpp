@@ -52,18 +52,24 @@ QStringList AreaListModel::allNames() const {
 
 void AreaListModel::filter(const QString& query) { show(query.isEmpty() ? _all : containing(query)); }
 
+// Code matches first, then names that begin with the query ("ger": Germany before Algeria),
+// then names or row texts that hold it; the list's order within each.
 std::vector<AreaListModel::Entry> AreaListModel::containing(const QString& query) const {
-  const auto inCode = [&](const Entry& entry) {
-    return entry.name.contains(query, Qt::CaseInsensitive);
-  };
-  const auto inName = [&](const Entry& entry) {
-    return entry.title.contains(query, Qt::CaseInsensitive) ||
-           entry.label.contains(query, Qt::CaseInsensitive);
+  enum Rank { InCode, NameStart, InName, None };
+  const auto rank = [&](const Entry& entry) {
+    if (entry.name.contains(query, Qt::CaseInsensitive)) return InCode;
+    if (entry.title.startsWith(query, Qt::CaseInsensitive)) return NameStart;
+    if (entry.title.contains(query, Qt::CaseInsensitive) ||
+        entry.label.contains(query, Qt::CaseInsensitive)) {
+      return InName;
+    }
+    return None;
   };
   std::vector<Entry> matching;
-  std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching), inCode);
-  std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching),
-               [&](const Entry& entry) { return !inCode(entry) && inName(entry); });
+  for (const Rank wanted : {InCode, NameStart, InName}) {
+    std::copy_if(_all.begin(), _all.end(), std::back_inserter(matching),
+                 [&](const Entry& entry) { return rank(entry) == wanted; });
+  }
   return matching;
 }
 
