@@ -8,10 +8,17 @@ namespace {
 
 constexpr std::size_t kFailureSamples = 10;
 
+// The core's refusal of ports its open-file limit cannot hold with room for tunnels.
+bool RefusedForTheOpenFileLimit(const ApiAnswer& answer) {
+  const nlohmann::json envelope = answer.Envelope();
+  return envelope.is_object() && envelope.value("msg", "").starts_with("open-file limit too low:");
+}
+
 }  // namespace
 
-ControlChurn::ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, ChurnOptions options)
-    : api_(api), slots_(slots), exhaustion_(exhaustion), options_(options) {}
+ControlChurn::ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion,
+                           const EventWindow& lowLimit, ChurnOptions options)
+    : api_(api), slots_(slots), exhaustion_(exhaustion), lowLimit_(lowLimit), options_(options) {}
 
 void ControlChurn::Run() {
   auto nextBurst = std::chrono::steady_clock::now() + options_.burstEvery;
@@ -142,7 +149,9 @@ ApiAnswer ControlChurn::Change(const std::string& route, const std::string& quer
 
 void ControlChurn::Count(const std::string& what, const ApiAnswer& answer, const EventWindow::Mark& start) {
   if (answer.Succeeded()) return;
-  if (exhaustion_.OverlapsSince(start)) {
+  // While the limit is lowered the core rightly refuses new ports it could not hold, also after
+  // its descriptors are back under that limit and before the limit is raised again.
+  if (exhaustion_.OverlapsSince(start) || (lowLimit_.OverlapsSince(start) && RefusedForTheOpenFileLimit(answer))) {
     ++figures_.failuresDuringExhaustion;
     return;
   }

@@ -39,7 +39,10 @@ struct ChurnFigures {
 
 class ControlChurn {
  public:
-  ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, ChurnOptions options);
+  // `lowLimit` spans the time the core's open-file limit is lowered (longer than `exhaustion`,
+  // which ends once the core's descriptors are back under it).
+  ControlChurn(const ApiClient& api, ProxySlots& slots, const EventWindow& exhaustion, const EventWindow& lowLimit,
+               ChurnOptions options);
 
   void Start() {
     thread_.Start([this] { Run(); });
@@ -65,6 +68,7 @@ class ControlChurn {
   const ApiClient& api_;
   ProxySlots& slots_;
   const EventWindow& exhaustion_;
+  const EventWindow& lowLimit_;
   const ChurnOptions options_;
   ChurnFigures figures_;
   std::uint64_t version_ = 0;

@@ -177,7 +177,7 @@ class SoakRun {
                  &slots.AllChanges(),
                  &stop_},
         driver_(io_, context_, {slots.Layout(), options_.thinkMax, options_.openPerSecond}),
-        churn_(api, slots, exhaustion_, {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
+        churn_(api, slots, exhaustion_, lowLimit_, {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
         watch_(core) {}
 
   const std::vector<ClientOutcome>& Outcomes() const { return driver_.Outcomes(); }
@@ -247,6 +247,7 @@ class SoakRun {
     e.descriptorsBefore = SampleCore(core_.Pid()).descriptors.Total();
     e.limit = std::max<rlim_t>(256, e.descriptorsBefore * 6 / 10);
     exhaustion_.Open();
+    lowLimit_.Open();
     core_.SetOpenFileLimit(e.limit);
     co_await Load(span);
 
@@ -263,6 +264,7 @@ class SoakRun {
     e.probesCompleted = co_await driver_.Probe(kProbes, slots_.Stable());
     e.apiAnswered = api_.Get("/getProxyList").Succeeded();
     core_.SetOpenFileLimit(original);
+    lowLimit_.Close();
   }
 
   // The core after a settle, once its sockets are back to `sockets` (or 30 seconds later).
@@ -285,6 +287,7 @@ class SoakRun {
   asio::io_context io_{1};
   asio::steady_timer stop_;
   EventWindow exhaustion_;
+  EventWindow lowLimit_;  // from lowering the core's open-file limit until it is raised again
   TunnelContext context_;
   LoadDriver driver_;
   ControlChurn churn_;
