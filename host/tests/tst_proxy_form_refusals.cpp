@@ -129,7 +129,14 @@ class TestProxyFormRefusals : public qor::test::LinkedScreenFixture {
     QQuickItem* firstRow = qor::test::findItemBelow(countryList, "areaCell0");
     QTRY_VERIFY(firstRow);
     QCOMPARE(controller().searchViewModel()->countryModels()->shown().size(), std::size_t(1));
-    controller().searchViewModel()->removeAllSearchView();
+    // A tap on the dialog beside its fields puts the list away.
+    QObject* popup = qor::test::findObject(*_app, QStringLiteral("createProxyView"));
+    QVERIFY(popup);
+    auto* dialog = popup->property("contentItem").value<QQuickItem*>();
+    QVERIFY(dialog);
+    QTest::mouseClick(qor::test::appWindow(), Qt::LeftButton, {},
+                      dialog->mapToScene(QPointF(dialog->width() - 40, 4)).toPoint());
+    QTRY_VERIFY(!countryList->isVisible());
     createRefused("Select Country/Region: Pick an area from the list");
 
     // Picked, the field shows the row's text and the core gets the code.

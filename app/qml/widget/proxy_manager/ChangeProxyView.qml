@@ -22,6 +22,7 @@ ModalDialog {
     bottomPadding: 0
     visible: vm.showDialog
     onClosed: vm.showDialog = false
+    onBackgroundTapped: dialog.search.removeAllSearchView()
 
     // One space between the words and the ports, as in a sentence.
     TextMetrics {

@@ -18,6 +18,8 @@ ModalDialog {
     height: vm.dialogHeight + fields.messagesHeight + proxyNumberRow.messageHeight
     padding: 20
 
+    onBackgroundTapped: dialog.search.removeAllSearchView()
+
     Connections {
         target: dialog.vm
         function onProxyCreated() { dialog.close() }
