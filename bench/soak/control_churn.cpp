@@ -34,7 +34,7 @@ void ControlChurn::Run() {
 }
 
 void ControlChurn::Poll() {
-  const EventWindow::Mark start = exhaustion_.Now();
+  const Marks start = Now();
   const ApiAnswer answer = api_.Get("/getProxyList");
   ++figures_.polls;
   if (answer.Succeeded()) figures_.pollMs.push_back(answer.ms);
@@ -137,7 +137,7 @@ ApiAnswer ControlChurn::Delete(std::int64_t index) {
 }
 
 ApiAnswer ControlChurn::Change(const std::string& route, const std::string& query) {
-  const EventWindow::Mark start = exhaustion_.Now();
+  const Marks start = Now();
   std::string target = "/";
   target.append(route).append("?").append(query);
   const ApiAnswer answer = api_.Get(target);
@@ -147,11 +147,14 @@ ApiAnswer ControlChurn::Change(const std::string& route, const std::string& quer
   return answer;
 }
 
-void ControlChurn::Count(const std::string& what, const ApiAnswer& answer, const EventWindow::Mark& start) {
+ControlChurn::Marks ControlChurn::Now() const { return {exhaustion_.Now(), lowLimit_.Now()}; }
+
+void ControlChurn::Count(const std::string& what, const ApiAnswer& answer, const Marks& start) {
   if (answer.Succeeded()) return;
   // While the limit is lowered the core rightly refuses new ports it could not hold, also after
   // its descriptors are back under that limit and before the limit is raised again.
-  if (exhaustion_.OverlapsSince(start) || (lowLimit_.OverlapsSince(start) && RefusedForTheOpenFileLimit(answer))) {
+  if (exhaustion_.OverlapsSince(start.exhaustion) ||
+      (lowLimit_.OverlapsSince(start.lowLimit) && RefusedForTheOpenFileLimit(answer))) {
     ++figures_.failuresDuringExhaustion;
     return;
   }

@@ -61,7 +61,13 @@ class ControlChurn {
   void AddAndDeleteScratch();
   ApiAnswer Delete(std::int64_t index);
   ApiAnswer Change(const std::string& route, const std::string& query);
-  void Count(const std::string& what, const ApiAnswer& answer, const EventWindow::Mark& start);
+  // Where the two windows stood when a request went out.
+  struct Marks {
+    EventWindow::Mark exhaustion;
+    EventWindow::Mark lowLimit;
+  };
+  Marks Now() const;
+  void Count(const std::string& what, const ApiAnswer& answer, const Marks& start);
   // One failure of the control API's part, with a sample of the first few.
   void Note(const std::string& failure);
 
