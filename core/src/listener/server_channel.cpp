@@ -113,6 +113,7 @@ Error ServerChannel::ListenTCP(ConnectionHandler handler) {
       listener_io_ = &io;
       is_closed_ = false;
       handler_ = std::move(handler);
+      if (!backoff_) backoff_ = std::make_unique<asio::steady_timer>(io);
     }
   }
   if (retired) {
@@ -157,11 +158,9 @@ void ServerChannel::Accepted(std::shared_ptr<tcp::acceptor> listener, const std:
     if (!in_error_burst_) on_accept_error_(Error(ec.message()));
     in_error_burst_ = true;
     // Leave the pending connection in the backlog and try again shortly.
-    auto backoff = std::make_shared<asio::steady_timer>(listener->get_executor());
-    backoff->expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
-    backoff->async_wait([self = shared_from_this(), listener = std::move(listener), backoff](const std::error_code&) {
-      self->AcceptNext(listener);
-    });
+    backoff_->expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
+    backoff_->async_wait(
+        [self = shared_from_this(), listener = std::move(listener)](const std::error_code&) { self->AcceptNext(listener); });
     return;
   }
   in_error_burst_ = false;

@@ -5,6 +5,7 @@
 // needs: an idle port costs its socket, this object and one pending accept.
 
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,9 @@ class ServerChannel : public std::enable_shared_from_this<ServerChannel> {
   // The listener's thread alone touches these.
   asio::ip::tcp::endpoint peer_;
   bool in_error_burst_ = false;
+  // Made with the listener, while descriptors are there to be had: it paces accepts when they fail
+  // (out of descriptors), which is no time to make anything.
+  std::unique_ptr<asio::steady_timer> backoff_;
 
   mutable std::mutex mu_;  // guards the fields below
   bool is_closed_ = false;
