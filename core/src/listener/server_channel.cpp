@@ -256,8 +256,6 @@ void ServerChannel::SetItemConfig(std::shared_ptr<const ItemConfig> item) {
   session_ = item_->Session;
 }
 
-void ServerChannel::SetItemConfig(const ItemConfig& item) { SetItemConfig(std::make_shared<const ItemConfig>(item)); }
-
 void ServerChannel::IncrementSession() {
   std::lock_guard lock(mu_);
   ++session_;

@@ -45,7 +45,6 @@ class ServerChannel : public std::enable_shared_from_this<ServerChannel> {
   ItemConfig CopyItemConfig() const;
   // New settings; the session counter restarts from theirs.
   void SetItemConfig(std::shared_ptr<const ItemConfig> item);
-  void SetItemConfig(const ItemConfig& item);
   void IncrementSession();
 
  private:
