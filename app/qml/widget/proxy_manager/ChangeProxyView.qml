@@ -22,7 +22,18 @@ ModalDialog {
     bottomPadding: 0
     visible: vm.showDialog
     onClosed: vm.showDialog = false
-    onBackgroundTapped: dialog.search.removeAllSearchView()
+
+    // A tap on the dialog outside its controls (its header, its margins) puts an open area list
+    // away; the first child, so under every control.
+    MouseArea {
+        anchors.fill: parent
+        anchors.leftMargin: -dialog.leftPadding
+        anchors.rightMargin: -dialog.rightPadding
+        anchors.topMargin: -dialog.topPadding
+        anchors.bottomMargin: -dialog.bottomPadding
+        onClicked: dialog.search.removeAllSearchView()
+    }
+
 
     // One space between the words and the ports, as in a sentence.
     TextMetrics {

@@ -18,7 +18,16 @@ ModalDialog {
     height: vm.dialogHeight + fields.messagesHeight + proxyNumberRow.messageHeight
     padding: 20
 
-    onBackgroundTapped: dialog.search.removeAllSearchView()
+    // A tap on the dialog outside its controls (its header, its margins) puts an open area list
+    // away; the first child, so under every control.
+    MouseArea {
+        anchors.fill: parent
+        anchors.leftMargin: -dialog.leftPadding
+        anchors.rightMargin: -dialog.rightPadding
+        anchors.topMargin: -dialog.topPadding
+        anchors.bottomMargin: -dialog.bottomPadding
+        onClicked: dialog.search.removeAllSearchView()
+    }
 
     Connections {
         target: dialog.vm
