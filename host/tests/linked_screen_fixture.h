@@ -53,9 +53,16 @@ class LinkedScreenFixture : public QObject {
                             qor::app::InitialBinding::requestRepository().apiSecret());
     url.setQuery(parameters);
     std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(url)));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) return std::nullopt;
-    const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
-    if (!answer.is_object() || answer.value("code", 0) != 1) return std::nullopt;
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) {
+      qWarning("%s: no answer within 10 s", qPrintable(path));
+      return std::nullopt;
+    }
+    const QByteArray body = reply->readAll();
+    const Json answer = Json::parse(body.toStdString(), nullptr, false);
+    if (!answer.is_object() || answer.value("code", 0) != 1) {
+      qWarning("%s answered: %s", qPrintable(path), body.left(300).constData());
+      return std::nullopt;
+    }
     return answer["data"];
   }
 

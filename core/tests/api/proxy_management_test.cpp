@@ -1,6 +1,9 @@
 // Listing, adding, changing and deleting proxies on a running qor-core.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <asio/ip/tcp.hpp>
 
 #include "config/config_store.h"
@@ -145,6 +148,40 @@ TEST(AddProxyTest, ABusyPortMovesTheRangePastIt) {
   EXPECT_FALSE(Accepts(base + 1));
   EXPECT_TRUE(Accepts(base + 3));
   EXPECT_TRUE(Accepts(base + 7));
+  ExpectFileMatchesDetailList(core);
+}
+
+// Another program's long run of ports: the range steps past it in one request, and proxy.json
+// is written once, for the proxy that opened (not once per try).
+TEST(AddProxyTest, ALongBusyRunIsSteppedOverWithOneWriteOfTheFile) {
+  CoreProcess core;
+  constexpr std::int64_t kBusy = 200;
+  const std::int64_t base = FreePortRun(kBusy + 5);
+  asio::io_context io;
+  std::vector<asio::ip::tcp::acceptor> holders;
+  for (std::int64_t port = base; port < base + kBusy; ++port) {
+    holders.emplace_back(io, asio::ip::tcp::endpoint(asio::ip::tcp::v4(), static_cast<unsigned short>(port)));
+  }
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, core.ConfigFile().parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+
+  const json added = AddProxy(core, ProxyJson(base, 5));
+  ASSERT_EQ(added["code"], 1) << added;
+  EXPECT_EQ(added["data"]["port"], base + kBusy);
+  EXPECT_EQ(PortList(core, "-1"), json({{"1", Ports(base + kBusy, 5)}}));
+
+  int writes = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (const char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && std::string(event->name) == "proxy.json") ++writes;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(writes, 1);
   ExpectFileMatchesDetailList(core);
 }
 

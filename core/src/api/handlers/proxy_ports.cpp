@@ -38,7 +38,10 @@ Error tryAddProxyPort(CommonTcp::Interface& proxy, Proxy::ItemConfig& item) {
     // Ports open in ascending order, so the last failure is the highest busy port.
     item.Port = opened.failed_ports.back() + 1;
     item.OpenPorts.reset();
-    (void)DeleteProxyByIndex(proxy, item.Index);
+    // The file never held this try, so it is not written again: past a long run of another
+    // program's ports, one write per try made an add take many seconds.
+    StopProxyPorts(proxy, item.Index);
+    RemoveProxy(item.Index);
   }
 }
 
