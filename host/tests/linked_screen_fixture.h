@@ -67,12 +67,12 @@ class LinkedScreenFixture : public QObject {
   }
 
   int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
-               int multiply, int sessionTime = 10) {
+               int multiply, int sessionTime = 10, int port = 0) {
     const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
                          {"country", country.toStdString()}, {"state", ""},
                          {"city", ""},                       {"asn", ""},
                          {"session_time", sessionTime},               {"ip_type", ipType},
-                         {"port", 0},                        {"multiply", multiply},
+                         {"port", port},                        {"multiply", multiply},
                          {"proxy_url", _sim.upstream().toStdString()}};
     const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
     return added && added->is_object() ? added->value("index", -1) : -1;

@@ -1,6 +1,6 @@
 // An account's proxies follow its sign-in, in the real window (offscreen) with the real core and
 // provider-sim behind it (linked_screen_fixture.h), and curl as the program that uses the ports:
-// a proxy created in the window serves; sign-out stops it and the App asks to sign in for what
+// a proxy serves; sign-out stops it and the App asks to sign in for what
 // needs the core; signing in again serves the same port, "Switch IP" gives curl a new exit IP and
 // deleting the proxy closes its port. "Quit" in the account menu ends with every port closed.
 
@@ -8,6 +8,7 @@
 
 #include "common/loading_overlay.h"
 #include "linked_screen_fixture.h"
+#include "support/loopback_ports.h"
 
 using namespace qor::app;
 using qor::test::controller;
@@ -66,17 +67,12 @@ class TestAccountCycle : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
   }
 
-  // A sticky proxy of one port, made in the create dialog as a user makes it.
+  // A sticky proxy of one port on a port of a quiet range: the automatic allocation would put it
+  // at 10000, which a test running beside this one can take while this account is signed out.
   void createStickyProxy(const QString& name) {
-    click(findItem(*_app, "addNewPort"));
-    QTRY_VERIFY(popupOpen("createProxyView"));
-    type("createName", name);
-    click(findItem(*_app, "createSessionType"));
-    QTRY_VERIFY(findItem(*_app, "createSessionTypeItem1"));
-    click(findItem(*_app, "createSessionTypeItem1"));
-    click(findItem(*_app, "createProxyPort"));
-    QTRY_VERIFY_WITH_TIMEOUT(!popupOpen("createProxyView"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(rowIndexes().size(), 1, 5000);
+    QVERIFY(addProxy(name, "qor", "", 2, 1, 5, qor::test_support::FreePortRun(1)) >= 0);
+    refreshTable();
+    QCOMPARE(rowIndexes().size(), 1);
   }
 
  private slots:

@@ -11,6 +11,7 @@
 
 #include "common/theme.h"
 #include "linked_screen_fixture.h"
+#include "support/loopback_ports.h"
 
 using namespace qor::app;
 using qor::test::controller;
@@ -206,6 +207,7 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
   // rows in place (never a reset), and a proxy a script adds shows within a poll or two although
   // nothing asks for the list (no window activation, no user action).
   void manyPortsCostOneEntryPerProxyAndAScriptsProxyShows() {
+    const qor::test_support::AutoPortRangeLock autoPorts;
     for (int i = 0; i < 10; ++i) {
       QVERIFY(addProxy(QStringLiteral("bulk %1").arg(i), "qor", "", 1, 1000) >= 0);
     }

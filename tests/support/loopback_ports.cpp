@@ -1,7 +1,9 @@
 #include "support/loopback_ports.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +81,15 @@ bool Accepts(int port) {
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return ::connect(client.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+AutoPortRangeLock::AutoPortRangeLock() {
+  fd_ = ::open("/tmp/qor-api-test-auto-ports.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+}
+
+AutoPortRangeLock::~AutoPortRangeLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace qor::test_support

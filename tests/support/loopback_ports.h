@@ -15,4 +15,18 @@ int FreePortRun(int count);
 // Whether something accepts TCP connections on 127.0.0.1:port.
 bool Accepts(int port);
 
+// Held (a machine-wide lock) while a test depends on the core's automatic allocation from port
+// 10000 or fills it with thousands of ports, so that two such tests (in parallel ctest runs)
+// never race for the same ports or push each other's ranges into FreePortRun's.
+class AutoPortRangeLock {
+ public:
+  AutoPortRangeLock();
+  ~AutoPortRangeLock();
+  AutoPortRangeLock(const AutoPortRangeLock&) = delete;
+  AutoPortRangeLock& operator=(const AutoPortRangeLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace qor::test_support

@@ -17,6 +17,7 @@
 namespace qor::Api::testing {
 
 using test_support::Accepts;
+using test_support::AutoPortRangeLock;
 using test_support::ChildProcess;
 using test_support::FreePort;
 using test_support::FreePortRun;
@@ -71,19 +72,6 @@ class CoreProcess {
   TempDir work_dir_;
   std::int64_t api_port_ = 0;
   ChildProcess process_;
-};
-
-// Holds a machine-wide lock while a test depends on automatic allocation from port 10000, so
-// that two such tests (in parallel ctest runs) never race for the same ports.
-class AutoPortRangeLock {
- public:
-  AutoPortRangeLock();
-  ~AutoPortRangeLock();
-  AutoPortRangeLock(const AutoPortRangeLock&) = delete;
-  AutoPortRangeLock& operator=(const AutoPortRangeLock&) = delete;
-
- private:
-  int fd_ = -1;
 };
 
 // Query text for a proxy: "config=" and the JSON, percent-encoded.

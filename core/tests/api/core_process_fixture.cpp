@@ -1,7 +1,5 @@
 #include "core_process.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,15 +103,6 @@ nlohmann::json CoreProcess::Envelope(const std::string& target) const {
 fs::path CoreProcess::ConfigFile() const { return work_dir_.path() / "config" / user_ / "proxy.json"; }
 
 std::string CoreProcess::ConfigFileText() const { return test_support::ReadFile(ConfigFile()); }
-
-AutoPortRangeLock::AutoPortRangeLock() {
-  fd_ = ::open("/tmp/qor-api-test-auto-ports.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-}
-
-AutoPortRangeLock::~AutoPortRangeLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 std::string ConfigQuery(const nlohmann::json& config) { return "config=" + QueryValue(config.dump()); }
 

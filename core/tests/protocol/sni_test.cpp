@@ -151,6 +151,17 @@ Bytes WithRecordLength(std::size_t length) {
   return record;
 }
 
+// A hello without a server name whose other octets look like a request line ("x http://h/ \n").
+TEST(HelloWithoutNameTest, HttpParserNeverReadsItAsARequestLine) {
+  const std::string line = " http://evil.test/ x\n";
+  const Bytes lookalike = AssembleClientHello(WithExtensions({{0x1234, Bytes(line.begin(), line.end())}}));
+  FakeValidator admitAll(true, true);
+  const auto parsed = httputil::ParseHTTPRequest(lookalike, "127.0.0.1:5555", admitAll);
+  EXPECT_TRUE(parsed.err.Text().starts_with("http decoder data err:")) << parsed.err.Text();
+  EXPECT_FALSE(parsed.value.IsSNI);
+  EXPECT_EQ(parsed.value.Host, "");
+}
+
 class SniShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(SniShapeTest, Reads) {

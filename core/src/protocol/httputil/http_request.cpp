@@ -11,6 +11,7 @@ namespace qor::httputil {
 namespace {
 
 constexpr std::size_t kQuotedHeadSize = 50;
+constexpr std::uint8_t kTlsHandshakeRecord = 0x16;
 
 std::string_view AsText(std::span<const std::uint8_t> octets) {
   return {reinterpret_cast<const char*>(octets.data()), octets.size()};
@@ -119,6 +120,10 @@ Result<Request> ParseHTTPRequest(std::span<const std::uint8_t> head, std::string
     request.Method = "SNI";
     request.hostOrURL = "https://" + name.value + ":443";
     request.IsSNI = true;
+  } else if (!head.empty() && head.front() == kTlsHandshakeRecord) {
+    // A ClientHello that names no host has no target: its random octets must never be read as a
+    // request line (now and then they hold a line feed and two tokens).
+    return {std::move(request), Error("http decoder data err:" + Quote(text))};
   } else {
     const std::size_t lineFeed = text.find('\n');
     if (lineFeed == std::string_view::npos) {
