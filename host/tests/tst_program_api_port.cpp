@@ -40,7 +40,8 @@ class TestProgramApiPort : public QObject {
     program.start(qor::test::binDir() + "/QorManager", {});
     if (!program.waitForStarted(5000)) return 0;
     int port = 0;
-    QTest::qWaitFor(
+    // A port of 0 (the program ended, or never served) is the caller's to report.
+    (void)QTest::qWaitFor(
         [&] {
           const auto stored = LocalStorage(preferences()).getApiPort();
           if (stored && *stored != held && qor::test::portAnswers(*stored)) port = *stored;
