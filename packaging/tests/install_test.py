@@ -43,9 +43,10 @@ def run(*args, **kwargs):
 
 
 def free_ports(count):
-    """Ports below the kernel's ephemeral range, so that other tests' clients do not take them."""
+    """Ports below the core's automatic allocation (from 10000, which other tests fill with
+    thousands of ports) and the kernel's ephemeral range, so that neither takes them."""
     found = []
-    for port in random.sample(range(10000, 20000), 200):
+    for port in random.sample(range(2000, 9000), 7000):
         with socket.socket() as s:
             try:
                 s.bind(("0.0.0.0", port))
