@@ -27,6 +27,7 @@ Rectangle {
     required property var columnWidths
     required property ProxyListViewModel vm
     required property HoverManager hover
+    required property SystemProxyViewModel systemProxy
     required property int hoveredRowIndex
     signal iconEntered(int row)
     signal editRequested(int row)
@@ -133,7 +134,46 @@ Rectangle {
         }
         Cell {
             column: 1
-            CellText { objectName: "rowName"; text: row.name }
+            CellText {
+                objectName: "rowName"
+                width: parent.width - 20 - (systemProxyPill.visible ? systemProxyPill.width + 4 : 0)
+                text: row.name
+            }
+            // The desktop's proxy: a filled mark that stops it; on the other rows under the
+            // pointer, an outlined one that makes the row's proxy the desktop's.
+            PillButton {
+                id: systemProxyPill
+                readonly property bool inUse: row.systemProxy.activeProxyIndex === row.proxyIndex
+                objectName: inUse ? "rowSystemProxyMark" : "rowUseSystemProxy"
+                visible: inUse || row.pointerOver
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width / 2)
+                implicitWidth: pillText.implicitWidth + 14
+                height: 20
+                filled: inUse
+                fontSize: Theme.fontSmall
+                textColor: inUse ? Theme.textOnAccent : Theme.accent
+                outline: Theme.accent
+                text: !inUse ? qsTr("Use as system proxy")
+                    : pillHover.hovered ? qsTr("Stop using") : qsTr("System proxy")
+                onClicked: inUse ? row.systemProxy.stopUsing() : row.systemProxy.useAt(row.index)
+                Text {
+                    id: pillText
+                    visible: false
+                    text: systemProxyPill.text
+                    font.pixelSize: Theme.fontSmall
+                }
+                HoverHandler { id: pillHover }
+                ThemedToolTip {
+                    objectName: "rowSystemProxyTooltip"
+                    visible: pillHover.hovered
+                    text: systemProxyPill.inUse
+                        ? qsTr("This desktop uses this proxy. Click to stop using it.")
+                        : qsTr("Send this desktop's own traffic through this proxy's first port")
+                }
+            }
         }
         Cell {
             column: 2
