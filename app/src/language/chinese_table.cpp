@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 173> kChineseTable = {{
+const std::array<TranslationEntry, 174> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -178,7 +178,8 @@ const std::array<TranslationEntry, 173> kChineseTable = {{
     {"The password could not be read from the keyring", "無法從密鑰環讀取密碼"},
     {"The log-in start could not be changed", "無法更改登錄時啓動設置"},
     {"Use as system proxy", "設為系統代理"},
-    {"System proxy", "系統代理"},
+    {"System", "系統代理"},
+    {"Use", "設為系統代理"},
     {"Stop using", "停止使用"},
     {"This desktop uses this proxy. Click to stop using it.", "此桌面正在使用這個代理。點擊停止使用。"},
     {"Send this desktop's own traffic through this proxy's first port", "讓此桌面自身的流量經過這個代理的第一個端口"},

@@ -149,15 +149,15 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width / 2)
+                width: Math.min(implicitWidth, parent.width * 0.6)
                 implicitWidth: pillText.implicitWidth + 14
                 height: 20
                 filled: inUse
                 fontSize: Theme.fontSmall
                 textColor: inUse ? Theme.textOnAccent : Theme.accent
                 outline: Theme.accent
-                text: !inUse ? qsTr("Use as system proxy")
-                    : pillHover.hovered ? qsTr("Stop using") : qsTr("System proxy")
+                // Short labels for a narrow cell; the tooltip names the action in full.
+                text: inUse ? qsTr("System") : qsTr("Use")
                 onClicked: inUse ? row.systemProxy.stopUsing() : row.systemProxy.useAt(row.index)
                 Text {
                     id: pillText
@@ -170,8 +170,8 @@ Rectangle {
                     objectName: "rowSystemProxyTooltip"
                     visible: pillHover.hovered
                     text: systemProxyPill.inUse
-                        ? qsTr("This desktop uses this proxy. Click to stop using it.")
-                        : qsTr("Send this desktop's own traffic through this proxy's first port")
+                        ? qsTr("Stop using") + ": " + qsTr("This desktop uses this proxy. Click to stop using it.")
+                        : qsTr("Use as system proxy") + ": " + qsTr("Send this desktop's own traffic through this proxy's first port")
                 }
             }
         }
