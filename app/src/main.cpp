@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -30,6 +31,10 @@ std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides, WindowStar
   InitialBinding::homePageController().windowUtil()->setTrayShown(
       [root = QPointer<MyApp>(app->_root.get())] { return root && root->trayManager().isShown(); });
   InitialBinding::homePageController().windowUtil()->followMainWindow();
+  // The session's end quits without the App's Quit: the desktop's proxy settings go back then
+  // too, since the ports they name close with the process.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, app->_root.get(),
+                   [] { InitialBinding::systemProxy().stopUsing(); });
   // Started by the session the proxies come up on their own; without a stored sign-in there is
   // nothing to come up, and the user needs the window to sign in.
   const bool background = windowStart == WindowStart::Background &&

@@ -4,6 +4,7 @@
 // reads the preferences file as it lies on disk.
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -65,13 +66,26 @@ class KeyringFixture {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  // Signs in through the dialog as the user would; true once signed in.
+  // Signs in through the dialog as the user would; true once signed in and the password has
+  // gone to the keyring or stayed in the file.
   static bool signInFromTheDialog() {
+    QSignalSpy moved(&qor::app::InitialBinding::signInVault(), &qor::app::SignInVault::moveFinished);
     qor::app::HomePageController& controller = qor::app::InitialBinding::homePageController();
     controller.loginViewModel()->setAccount(kAccount);
     controller.loginViewModel()->setPassword(kPassword);
     controller.loginFromDialog();
-    return QTest::qWaitFor([&] { return controller.loginViewModel()->isLogin(); }, 5000);
+    return QTest::qWaitFor([&] { return controller.loginViewModel()->isLogin(); }, 5000) &&
+           moved.wait(10000);
+  }
+
+  // The next start of the program, with the files as they are; true once signed in.
+  bool restartSignedIn() {
+    release();
+    sentPasswords.clear();
+    bind();
+    return QTest::qWaitFor(
+        [] { return qor::app::InitialBinding::homePageController().loginViewModel()->isLogin(); },
+        10000);
   }
 
  private:

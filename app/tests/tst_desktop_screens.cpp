@@ -70,14 +70,15 @@ class TestDesktopScreens : public QObject {
     return made;
   }
 
-  void launch(const std::optional<LanguageModel>& language, App::WindowStart start) {
+  // A stored sign-in (and language), then the App; true once it runs.
+  bool launch(const std::optional<LanguageModel>& language, App::WindowStart start) {
     _app.reset();
     QFile::remove(PreferencesFile::defaultPath());
     LocalStorage storage;
-    QVERIFY(storage.saveLoginModel(qor::test::KeyringFixture::signInRecord()));
-    if (language) QVERIFY(storage.saveLanguageModel(*language));
+    if (!storage.saveLoginModel(qor::test::KeyringFixture::signInRecord())) return false;
+    if (language && !storage.saveLanguageModel(*language)) return false;
     _app = App::launch(overrides(), start);
-    QVERIFY(_app);
+    return _app != nullptr;
   }
 
  private slots:
@@ -96,14 +97,18 @@ class TestDesktopScreens : public QObject {
   void accountPanelAndRowMarker_data() {
     QTest::addColumn<std::optional<LanguageModel>>("language");
     QTest::addColumn<QString>("autostartLabel");
-    QTest::newRow("en") << std::optional<LanguageModel>() << "Start QorManager when I log in";
+    QTest::addColumn<QString>("useLabel");
+    QTest::newRow("en") << std::optional<LanguageModel>() << "Start QorManager when I log in"
+                        << "Use";
     QTest::newRow("zh") << std::optional<LanguageModel>(LanguageModel{"中文", "zh", "tw"})
-                        << QString::fromUtf8("登錄時啓動 QorManager");
+                        << QString::fromUtf8("登錄時啓動 QorManager")
+                        << QString::fromUtf8("使用");
   }
   void accountPanelAndRowMarker() {
     QFETCH(std::optional<LanguageModel>, language);
     QFETCH(QString, autostartLabel);
-    launch(language, App::WindowStart::Shown);
+    QFETCH(QString, useLabel);
+    QVERIFY(launch(language, App::WindowStart::Shown));
     QVERIFY(QTest::qWaitFor([] { return qor::test::appWindow() && qor::test::appWindow()->isExposed(); }));
     HomePageController& controller = InitialBinding::homePageController();
     QTRY_VERIFY(controller.loginViewModel()->isLogin());
@@ -116,11 +121,23 @@ class TestDesktopScreens : public QObject {
     controller.loginViewModel()->setShowPersonalCenter(true);
 
     QQuickItem* window = qor::test::appWindow()->contentItem();
-    QTRY_VERIFY(qor::test::findItemBelow(window, "rowSystemProxyMark"));
-    QVERIFY(qor::test::findItemBelow(window, "rowSystemProxyMark")->isVisible());
+    // The second row's proxy (index 2) is the desktop's: its mark shows, the first row's not.
+    QTRY_VERIFY(qor::test::findItemBelow(window, "proxyRow1"));
+    QQuickItem* firstRow = qor::test::findItemBelow(window, "proxyRow0");
+    QQuickItem* secondRow = qor::test::findItemBelow(window, "proxyRow1");
+    QVERIFY(firstRow);
+    QTRY_VERIFY(qor::test::findItemBelow(secondRow, "rowSystemProxyMark")->isVisible());
+    QVERIFY(!qor::test::findItemBelow(firstRow, "rowSystemProxyMark")->isVisible());
     QVERIFY(qor::test::findItemBelow(window, "autostartSwitch")->isVisible());
     QVERIFY(qor::test::findItemBelow(window, "passwordFileNotice")->isVisible());
     QVERIFY(qor::test::findItemWithText(window, autostartLabel));
+
+    // The pointer over the first row offers its action.
+    QQuickItem* name = qor::test::findItemBelow(firstRow, "rowName");
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*name));
+    QQuickItem* action = qor::test::findItemBelow(firstRow, "rowSystemProxyAction");
+    QTRY_VERIFY(action->isVisible());
+    QCOMPARE(action->property("text").toString(), useLabel);
 
     QTest::qWait(300);  // the panel's own refresh answers
     QVERIFY(qor::test::waitForNoToast());
@@ -136,7 +153,7 @@ class TestDesktopScreens : public QObject {
 
   void aStartByTheSessionShowsNoWindowAndStartsTheCore() {
     _channelMethods.clear();
-    launch(std::nullopt, App::WindowStart::Background);
+    QVERIFY(launch(std::nullopt, App::WindowStart::Background));
     HomePageController& controller = InitialBinding::homePageController();
     QTRY_VERIFY(controller.loginViewModel()->isLogin());
     QTRY_VERIFY(_channelMethods.contains(QStringLiteral("start")));

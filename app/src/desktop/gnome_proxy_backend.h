@@ -3,11 +3,11 @@
 // and socks children (host, port). Values travel as gsettings prints them (GVariant text), so
 // restoring writes back exactly what was read.
 
-#include "desktop/system_proxy_backend.h"
+#include "desktop/settings_tool_backend.h"
 
 namespace qor::app {
 
-class GnomeProxyBackend : public SystemProxyBackend {
+class GnomeProxyBackend : public SettingsToolBackend {
  public:
   explicit GnomeProxyBackend(QString gsettings);
 
@@ -15,13 +15,14 @@ class GnomeProxyBackend : public SystemProxyBackend {
   static bool isAvailable();
 
   QString name() const override { return QStringLiteral("gnome"); }
-  ProxySettingsRead read() override;
-  QString usePort(int port) override;
-  QString restore(const std::vector<ProxySettingValue>& values) override;
+
+ protected:
+  std::vector<ProxySettingValue> settingsFor(int port) const override;
+  ProxySettingsRead readOne(const ProxySettingValue& setting) override;
+  QString writeOne(const ProxySettingValue& setting) override;
+  std::vector<ProxySettingValue> restoreOrder(std::vector<ProxySettingValue> values) const override;
 
  private:
-  QString set(const ProxySettingValue& setting);
-
   QString _gsettings;
 };
 

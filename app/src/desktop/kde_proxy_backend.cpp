@@ -8,24 +8,9 @@ namespace {
 const QString kFile = QStringLiteral("kioslaverc");
 const QString kGroup = QStringLiteral("Proxy Settings");
 
-// ProxyType 1 is "manual"; KDE writes an address as "scheme://host port".
-std::vector<ProxySettingValue> settingsFor(int port) {
-  const QString portText = QString::number(port);
-  return {
-      {kGroup, QStringLiteral("httpProxy"), QStringLiteral("http://127.0.0.1 ") + portText},
-      {kGroup, QStringLiteral("httpsProxy"), QStringLiteral("http://127.0.0.1 ") + portText},
-      {kGroup, QStringLiteral("socksProxy"), QStringLiteral("socks://127.0.0.1 ") + portText},
-      {kGroup, QStringLiteral("ProxyType"), QStringLiteral("1")},
-  };
-}
-
-// KIO programs read the file again when told; without a session bus there is nobody to tell.
-void announceChange() {
-  const QString dbusSend = findTool(QStringLiteral("dbus-send"));
-  if (dbusSend.isEmpty()) return;
-  runTool(dbusSend, {QStringLiteral("--type=signal"), QStringLiteral("/KIO/Scheduler"),
-                     QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"),
-                     QStringLiteral("string:")});
+QStringList keyArguments(const ProxySettingValue& setting) {
+  return {QStringLiteral("--file"), kFile, QStringLiteral("--group"), setting.group,
+          QStringLiteral("--key"), setting.key};
 }
 
 }  // namespace
@@ -39,48 +24,38 @@ bool KdeProxyBackend::isAvailable() {
          !findTool(QStringLiteral("kreadconfig5")).isEmpty();
 }
 
-ProxySettingsRead KdeProxyBackend::read() {
-  ProxySettingsRead read;
-  for (ProxySettingValue setting : settingsFor(0)) {
-    const ToolRun run = runTool(_kreadconfig, {QStringLiteral("--file"), kFile,
-                                               QStringLiteral("--group"), setting.group,
-                                               QStringLiteral("--key"), setting.key});
-    if (!run.ok) return {{}, run.error};
-    setting.value = run.output;
-    read.values.push_back(setting);
-  }
-  return read;
+// ProxyType 1 is "manual", set last; KDE writes an address as "scheme://host port".
+std::vector<ProxySettingValue> KdeProxyBackend::settingsFor(int port) const {
+  const QString portText = QString::number(port);
+  return {
+      {kGroup, QStringLiteral("httpProxy"), QStringLiteral("http://127.0.0.1 ") + portText},
+      {kGroup, QStringLiteral("httpsProxy"), QStringLiteral("http://127.0.0.1 ") + portText},
+      {kGroup, QStringLiteral("socksProxy"), QStringLiteral("socks://127.0.0.1 ") + portText},
+      {kGroup, QStringLiteral("ProxyType"), QStringLiteral("1")},
+  };
 }
 
-QString KdeProxyBackend::usePort(int port) {
-  for (const ProxySettingValue& setting : settingsFor(port)) {
-    if (QString error = write(setting); !error.isEmpty()) return error;
-  }
-  announceChange();
-  return {};
+ProxySettingsRead KdeProxyBackend::readOne(const ProxySettingValue& setting) {
+  const ToolRun run = runTool(_kreadconfig, keyArguments(setting));
+  if (!run.ok) return {{}, run.error};
+  return {{{setting.group, setting.key, run.output}}, {}};
 }
 
-QString KdeProxyBackend::restore(const std::vector<ProxySettingValue>& values) {
-  QString firstError;
-  for (const ProxySettingValue& setting : values) {
-    const QString error = write(setting);
-    if (firstError.isEmpty()) firstError = error;
-  }
-  announceChange();
-  return firstError;
-}
-
-QString KdeProxyBackend::write(const ProxySettingValue& setting) {
-  QStringList arguments{QStringLiteral("--file"), kFile, QStringLiteral("--group"), setting.group,
-                        QStringLiteral("--key"), setting.key};
+QString KdeProxyBackend::writeOne(const ProxySettingValue& setting) {
   // A key that was not there before goes again instead of staying behind empty.
-  if (setting.value.isEmpty()) {
-    arguments << QStringLiteral("--delete");
-  } else {
-    arguments << setting.value;
-  }
+  const QStringList arguments =
+      keyArguments(setting) << (setting.value.isEmpty() ? QStringLiteral("--delete") : setting.value);
   const ToolRun run = runTool(_kwriteconfig, arguments);
   return run.ok ? QString() : run.error;
+}
+
+// KIO programs read the file again when told; without a session bus there is nobody to tell.
+void KdeProxyBackend::announceChange() {
+  const QString dbusSend = findTool(QStringLiteral("dbus-send"));
+  if (dbusSend.isEmpty()) return;
+  runTool(dbusSend, {QStringLiteral("--type=signal"), QStringLiteral("/KIO/Scheduler"),
+                     QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"),
+                     QStringLiteral("string:")});
 }
 
 }  // namespace qor::app

@@ -2,11 +2,11 @@
 // KDE's proxy settings: the [Proxy Settings] group of kioslaverc, read with kreadconfig5 and
 // written with kwriteconfig5; running KIO programs are told to read it again.
 
-#include "desktop/system_proxy_backend.h"
+#include "desktop/settings_tool_backend.h"
 
 namespace qor::app {
 
-class KdeProxyBackend : public SystemProxyBackend {
+class KdeProxyBackend : public SettingsToolBackend {
  public:
   KdeProxyBackend(QString kreadconfig, QString kwriteconfig);
 
@@ -14,13 +14,14 @@ class KdeProxyBackend : public SystemProxyBackend {
   static bool isAvailable();
 
   QString name() const override { return QStringLiteral("kde"); }
-  ProxySettingsRead read() override;
-  QString usePort(int port) override;
-  QString restore(const std::vector<ProxySettingValue>& values) override;
+
+ protected:
+  std::vector<ProxySettingValue> settingsFor(int port) const override;
+  ProxySettingsRead readOne(const ProxySettingValue& setting) override;
+  QString writeOne(const ProxySettingValue& setting) override;
+  void announceChange() override;
 
  private:
-  QString write(const ProxySettingValue& setting);
-
   QString _kreadconfig;
   QString _kwriteconfig;
 };

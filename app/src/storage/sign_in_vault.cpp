@@ -13,6 +13,14 @@ QString accountOf(const std::optional<LoginModel>& login) {
   return login && login->info ? login->info->username : QString();
 }
 
+// The same record, whichever form (with or without its password) the file holds.
+bool sameRecord(std::optional<LoginModel> stored, LoginModel login) {
+  if (!stored) return false;
+  if (stored->info) stored->info->pwd.clear();
+  if (login.info) login.info->pwd.clear();
+  return *stored == login;
+}
+
 }  // namespace
 
 SignInVault::SignInVault(LocalStorage& storage, SecretStore& secrets,
@@ -23,7 +31,13 @@ void SignInVault::save(const LoginModel& login) {
   // Another account's password has no business in the keyring any more.
   const QString previous = accountOf(_storage.getLoginModel());
   if (!previous.isEmpty() && previous != accountOf(login)) _secrets.remove(previous, [](auto&) {});
-  _storage.saveLoginModel(login);
+  // Where the keyring has taken the password before, the password need not touch the file;
+  // should the keyring refuse it now, moveToKeyring() puts the whole record in the file.
+  if (_storage.passwordInKeyring()) {
+    _storage.saveLoginModelWithoutPassword(login);
+  } else {
+    _storage.saveLoginModel(login);
+  }
   moveToKeyring(login);
 }
 
@@ -75,20 +89,20 @@ void SignInVault::moveToKeyring(const LoginModel& login) {
   const QString account = accountOf(login);
   if (account.isEmpty()) return;
   _secrets.write(account, login.info->pwd, [this, login, account](const SecretReply& reply) {
+    // A sign-out or another sign-in while the keyring worked has the last word.
+    const std::optional<LoginModel> stored = _storage.getLoginModel();
+    const bool stillStored = sameRecord(stored, login);
     if (!reply.ok()) {
       // The file keeps the whole record, as it does on a desktop without a keyring.
       if (reply.status != SecretReply::Status::NoService) {
         qCWarning(lcVault) << "no keyring took the password:" << reply.error;
       }
+      if (stillStored && _storage.passwordInKeyring()) _storage.saveLoginModel(login);
       setPasswordInFile(true);
-      emit moveFinished();
-      return;
-    }
-    // A sign-out or another sign-in while the keyring worked has the last word.
-    if (_storage.getLoginModel() == login) {
+    } else if (stillStored) {
       _storage.saveLoginModelWithoutPassword(login);
       setPasswordInFile(false);
-    } else if (accountOf(_storage.getLoginModel()) != account) {
+    } else if (accountOf(stored) != account) {
       _secrets.remove(account, [](const SecretReply&) {});
     }
     emit moveFinished();

@@ -3,9 +3,10 @@
 // keyring answers, it holds the password (`info.pwd`) and the file keeps the rest of the record;
 // where none does, the whole record stays in the owner-only file, and passwordInFile() says so.
 //
-// Nothing is lost on the way: a record is written to the file first and taken out of it only
-// once the keyring has said it holds the password. A keyring that does not answer delays the
-// automatic sign-in by readWait at most.
+// Nothing is lost on the way: until the keyring has once taken the password, a record goes to
+// the file whole and leaves it only when the keyring says it holds the password; a keyring that
+// refuses later gets the whole record back into the file. A keyring that does not answer delays
+// the automatic sign-in by readWait at most.
 
 #include <QObject>
 #include <chrono>
@@ -32,7 +33,7 @@ class SignInVault : public QObject {
   SignInVault(LocalStorage& storage, SecretStore& secrets,
               std::chrono::milliseconds readWait = kKeyringReadWait);
 
-  // After a sign-in: the record goes to the file at once, its password then to the keyring.
+  // After a sign-in: the record goes to the file at once, its password to the keyring.
   void save(const LoginModel& login);
   // The stored record with its password. A record still wholly in the file is moved.
   void load(Loaded done);

@@ -19,11 +19,6 @@ SecretReply keyringEntry(const QString& account) {
   return *reply;
 }
 
-bool waitForMove() {
-  QSignalSpy moved(&InitialBinding::signInVault(), &SignInVault::moveFinished);
-  return moved.wait(10000);
-}
-
 }  // namespace
 
 class TestKeyringPassword : public QObject {
@@ -41,9 +36,7 @@ class TestKeyringPassword : public QObject {
   void cleanup() { KeyringFixture::release(); }
 
   void signInPutsThePasswordInTheKeyringOnlyAndTheNextStartReadsIt() {
-    QSignalSpy moved(&InitialBinding::signInVault(), &SignInVault::moveFinished);
     QVERIFY(KeyringFixture::signInFromTheDialog());
-    QVERIFY(moved.wait(10000));
 
     const SecretReply entry = keyringEntry(qor::test::kAccount);
     QVERIFY2(entry.ok(), qPrintable(entry.error));
@@ -57,13 +50,9 @@ class TestKeyringPassword : public QObject {
     QVERIFY(!InitialBinding::homePageController().loginViewModel()->showPasswordFileNotice());
 
     // The next start signs in with the password from the keyring.
-    KeyringFixture::release();
-    _fixture.sentPasswords.clear();
-    _fixture.bind();
-    LoginViewModel& login = *InitialBinding::homePageController().loginViewModel();
-    QTRY_VERIFY_WITH_TIMEOUT(login.isLogin(), 10000);
+    QVERIFY(_fixture.restartSignedIn());
     QCOMPARE(_fixture.sentPasswords, QStringList{qor::test::kPassword});
-    QVERIFY(!login.showPasswordFileNotice());
+    QVERIFY(!InitialBinding::homePageController().loginViewModel()->showPasswordFileNotice());
   }
 
   void anEarlierFileRecordIsMovedAtStart() {
@@ -83,7 +72,6 @@ class TestKeyringPassword : public QObject {
 
   void signOutRemovesTheKeyringEntry() {
     QVERIFY(KeyringFixture::signInFromTheDialog());
-    QVERIFY(waitForMove());
     HomePageController& controller = InitialBinding::homePageController();
     controller.loginViewModel()->logout(&controller);
 

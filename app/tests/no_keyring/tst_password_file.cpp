@@ -21,9 +21,7 @@ class TestPasswordFile : public QObject {
   void cleanupTestCase() { KeyringFixture::release(); }
 
   void signInKeepsTheWholeRecordInTheFileAndSaysSo() {
-    QSignalSpy moved(&InitialBinding::signInVault(), &SignInVault::moveFinished);
     QVERIFY(KeyringFixture::signInFromTheDialog());
-    QVERIFY(moved.wait(10000));
 
     QVERIFY(InitialBinding::signInVault().passwordInFile());
     QVERIFY(!InitialBinding::localStorage().passwordInKeyring());
@@ -41,15 +39,10 @@ class TestPasswordFile : public QObject {
     login->dismissPasswordFileNotice();
     QVERIFY(!login->showPasswordFileNotice());
 
-    KeyringFixture::release();
-    _fixture.sentPasswords.clear();
-    _fixture.bind();
-    QSignalSpy moved(&InitialBinding::signInVault(), &SignInVault::moveFinished);
-    login = InitialBinding::homePageController().loginViewModel();
-    QTRY_VERIFY_WITH_TIMEOUT(login->isLogin(), 10000);
+    QVERIFY(_fixture.restartSignedIn());
     QCOMPARE(_fixture.sentPasswords, QStringList{qor::test::kPassword});
-    QVERIFY(moved.wait(10000));
-    QVERIFY(InitialBinding::signInVault().passwordInFile());
+    login = InitialBinding::homePageController().loginViewModel();
+    QTRY_VERIFY_WITH_TIMEOUT(InitialBinding::signInVault().passwordInFile(), 10000);
     QVERIFY(!login->showPasswordFileNotice());
   }
 };

@@ -134,43 +134,63 @@ Rectangle {
         }
         Cell {
             column: 1
+            readonly property bool systemProxyInUse:
+                row.systemProxy.activeProxyIndex === row.proxyIndex
             CellText {
+                id: nameText
                 objectName: "rowName"
-                width: parent.width - 20 - (systemProxyPill.visible ? systemProxyPill.width + 4 : 0)
+                width: parent.width - 20 - (systemProxyMark.visible ? 14 : 0)
                 text: row.name
             }
-            // The desktop's proxy: a filled mark that stops it; on the other rows under the
-            // pointer, an outlined one that makes the row's proxy the desktop's.
+            // The desktop's proxy: a mark right after the name.
+            Rectangle {
+                id: systemProxyMark
+                objectName: "rowSystemProxyMark"
+                visible: parent.systemProxyInUse
+                x: nameText.x + Math.min(nameText.implicitWidth, nameText.width) + 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                radius: 5
+                color: Theme.accent
+                border.width: 2
+                border.color: Theme.accentPale
+                HoverHandler { id: systemProxyMarkHover }
+                ThemedToolTip {
+                    objectName: "rowSystemProxyTooltip"
+                    visible: systemProxyMarkHover.hovered
+                    text: qsTr("This desktop uses this proxy")
+                }
+            }
+            // Under the pointer: make the row's proxy the desktop's, or stop.
             PillButton {
-                id: systemProxyPill
-                readonly property bool inUse: row.systemProxy.activeProxyIndex === row.proxyIndex
-                objectName: inUse ? "rowSystemProxyMark" : "rowUseSystemProxy"
-                visible: inUse || row.pointerOver
+                id: systemProxyAction
+                objectName: "rowSystemProxyAction"
+                readonly property bool inUse: parent.systemProxyInUse
+                visible: row.pointerOver
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width * 0.6)
-                implicitWidth: pillText.implicitWidth + 14
+                width: Math.min(actionText.implicitWidth + 20, parent.width * 0.75)
                 height: 20
-                filled: inUse
+                filled: false
                 fontSize: Theme.fontSmall
-                textColor: inUse ? Theme.textOnAccent : Theme.accent
+                textColor: Theme.accent
                 outline: Theme.accent
-                // Short labels for a narrow cell; the tooltip names the action in full.
-                text: inUse ? qsTr("System") : qsTr("Use")
+                // A short label for a narrow cell; the tooltip names the action in full.
+                text: inUse ? qsTr("Stop using") : qsTr("Use")
                 onClicked: inUse ? row.systemProxy.stopUsing() : row.systemProxy.useAt(row.index)
                 Text {
-                    id: pillText
+                    id: actionText
                     visible: false
-                    text: systemProxyPill.text
+                    text: systemProxyAction.text
                     font.pixelSize: Theme.fontSmall
                 }
-                HoverHandler { id: pillHover }
+                HoverHandler { id: actionHover }
                 ThemedToolTip {
-                    objectName: "rowSystemProxyTooltip"
-                    visible: pillHover.hovered
-                    text: systemProxyPill.inUse
-                        ? qsTr("Stop using") + ": " + qsTr("This desktop uses this proxy. Click to stop using it.")
+                    visible: actionHover.hovered
+                    text: systemProxyAction.inUse
+                        ? qsTr("Stop using") + ": " + qsTr("the desktop's proxy settings go back to what they were")
                         : qsTr("Use as system proxy") + ": " + qsTr("Send this desktop's own traffic through this proxy's first port")
                 }
             }
