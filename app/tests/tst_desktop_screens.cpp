@@ -97,17 +97,17 @@ class TestDesktopScreens : public QObject {
   void accountPanelAndRowMarker_data() {
     QTest::addColumn<std::optional<LanguageModel>>("language");
     QTest::addColumn<QString>("autostartLabel");
-    QTest::addColumn<QString>("useLabel");
+    QTest::addColumn<QString>("useTip");
     QTest::newRow("en") << std::optional<LanguageModel>() << "Start QorManager when I log in"
-                        << "Use";
+                        << "Use as system proxy: ";
     QTest::newRow("zh") << std::optional<LanguageModel>(LanguageModel{"中文", "zh", "tw"})
                         << QString::fromUtf8("登錄時啓動 QorManager")
-                        << QString::fromUtf8("使用");
+                        << QString::fromUtf8("設為系統代理: ");
   }
   void accountPanelAndRowMarker() {
     QFETCH(std::optional<LanguageModel>, language);
     QFETCH(QString, autostartLabel);
-    QFETCH(QString, useLabel);
+    QFETCH(QString, useTip);
     QVERIFY(launch(language, App::WindowStart::Shown));
     QVERIFY(QTest::qWaitFor([] { return qor::test::appWindow() && qor::test::appWindow()->isExposed(); }));
     HomePageController& controller = InitialBinding::homePageController();
@@ -126,18 +126,21 @@ class TestDesktopScreens : public QObject {
     QQuickItem* firstRow = qor::test::findItemBelow(window, "proxyRow0");
     QQuickItem* secondRow = qor::test::findItemBelow(window, "proxyRow1");
     QVERIFY(firstRow);
-    QTRY_VERIFY(qor::test::findItemBelow(secondRow, "rowSystemProxyMark")->isVisible());
-    QVERIFY(!qor::test::findItemBelow(firstRow, "rowSystemProxyMark")->isVisible());
+    QTRY_VERIFY(qor::test::findItemBelow(secondRow, "rowSystemProxyToggle")->property("inUse").toBool());
+    QVERIFY(!qor::test::findItemBelow(firstRow, "rowSystemProxyToggle")->property("inUse").toBool());
     QVERIFY(qor::test::findItemBelow(window, "autostartSwitch")->isVisible());
     QVERIFY(qor::test::findItemBelow(window, "passwordFileNotice")->isVisible());
     QVERIFY(qor::test::findItemWithText(window, autostartLabel));
 
-    // The pointer over the first row offers its action.
-    QQuickItem* name = qor::test::findItemBelow(firstRow, "rowName");
-    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*name));
-    QQuickItem* action = qor::test::findItemBelow(firstRow, "rowSystemProxyAction");
-    QTRY_VERIFY(action->isVisible());
-    QCOMPARE(action->property("text").toString(), useLabel);
+    // The pointer on the first row's ring names its action.
+    QQuickItem* toggle = qor::test::findItemBelow(firstRow, "rowSystemProxyToggle");
+    QTest::mouseMove(qor::test::appWindow(), QPoint(5, 600));  // a new window: from outside
+    QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*toggle));
+    QObject* tip = toggle->findChild<QObject*>("rowSystemProxyTooltip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->property("visible").toBool());
+    QVERIFY2(tip->property("text").toString().startsWith(useTip),
+             qPrintable(tip->property("text").toString()));
 
     QTest::qWait(300);  // the panel's own refresh answers
     QVERIFY(qor::test::waitForNoToast());
@@ -148,7 +151,14 @@ class TestDesktopScreens : public QObject {
     // The notice, put away, stays away.
     qor::test::click(*qor::test::findItemBelow(window, "dismissPasswordFileNotice"));
     QTRY_VERIFY(!qor::test::findItemBelow(window, "passwordFileNotice")->isVisible());
-    controller.systemProxyViewModel()->stopUsing();
+
+    // A tap on the first row's ring moves the desktop to its proxy; a second tap stops it.
+    controller.loginViewModel()->setShowPersonalCenter(false);
+    qor::test::click(*toggle);
+    QTRY_COMPARE(controller.systemProxyViewModel()->activeProxyIndex(), 1);
+    QVERIFY(toggle->property("inUse").toBool());
+    qor::test::click(*toggle);
+    QTRY_COMPARE(controller.systemProxyViewModel()->activeProxyIndex(), -1);
   }
 
   void aStartByTheSessionShowsNoWindowAndStartsTheCore() {

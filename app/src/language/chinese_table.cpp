@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 174> kChineseTable = {{
+const std::array<TranslationEntry, 173> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -179,7 +179,6 @@ const std::array<TranslationEntry, 174> kChineseTable = {{
     {"The log-in start could not be changed", "無法更改登錄時啓動設置"},
     {"Use as system proxy", "設為系統代理"},
     {"This desktop uses this proxy", "此桌面正在使用這個代理"},
-    {"Use", "使用"},
     {"Stop using", "停止使用"},
     {"the desktop's proxy settings go back to what they were", "桌面的代理設置恢復原樣"},
     {"Send this desktop's own traffic through this proxy's first port", "讓此桌面自身的流量經過這個代理的第一個端口"},

@@ -134,64 +134,42 @@ Rectangle {
         }
         Cell {
             column: 1
-            readonly property bool systemProxyInUse:
-                row.systemProxy.activeProxyIndex === row.proxyIndex
             CellText {
-                id: nameText
                 objectName: "rowName"
-                width: parent.width - 20 - (systemProxyMark.visible ? 14 : 0)
+                width: parent.width - 20 - systemProxyToggle.width - 4
                 text: row.name
             }
-            // The desktop's proxy: a mark right after the name.
+            // "Use as system proxy" and "Stop using" in one: a ring at the end of the name cell,
+            // filled on the proxy that the desktop uses (the row's mark).
             Rectangle {
-                id: systemProxyMark
-                objectName: "rowSystemProxyMark"
-                visible: parent.systemProxyInUse
-                x: nameText.x + Math.min(nameText.implicitWidth, nameText.width) + 4
+                id: systemProxyToggle
+                objectName: "rowSystemProxyToggle"
+                readonly property bool inUse: row.systemProxy.activeProxyIndex === row.proxyIndex
+                anchors.right: parent.right
+                anchors.rightMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
-                width: 10
-                height: 10
-                radius: 5
-                color: Theme.accent
+                width: 12
+                height: 12
+                radius: 6
                 border.width: 2
-                border.color: Theme.accentPale
-                HoverHandler { id: systemProxyMarkHover }
+                border.color: inUse || toggleHover.hovered ? Theme.accent : Theme.iconIdle
+                color: inUse ? Theme.accent : toggleHover.hovered ? Theme.accentPale : Theme.surface
+                HoverHandler {
+                    id: toggleHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: systemProxyToggle.inUse ? row.systemProxy.stopUsing()
+                                                      : row.systemProxy.useAt(row.index)
+                }
                 ThemedToolTip {
                     objectName: "rowSystemProxyTooltip"
-                    visible: systemProxyMarkHover.hovered
-                    text: qsTr("This desktop uses this proxy")
-                }
-            }
-            // Under the pointer: make the row's proxy the desktop's, or stop.
-            PillButton {
-                id: systemProxyAction
-                objectName: "rowSystemProxyAction"
-                readonly property bool inUse: parent.systemProxyInUse
-                visible: row.pointerOver
-                anchors.right: parent.right
-                anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(actionText.implicitWidth + 20, parent.width * 0.75)
-                height: 20
-                filled: false
-                fontSize: Theme.fontSmall
-                textColor: Theme.accent
-                outline: Theme.accent
-                // A short label for a narrow cell; the tooltip names the action in full.
-                text: inUse ? qsTr("Stop using") : qsTr("Use")
-                onClicked: inUse ? row.systemProxy.stopUsing() : row.systemProxy.useAt(row.index)
-                Text {
-                    id: actionText
-                    visible: false
-                    text: systemProxyAction.text
-                    font.pixelSize: Theme.fontSmall
-                }
-                HoverHandler { id: actionHover }
-                ThemedToolTip {
-                    visible: actionHover.hovered
-                    text: systemProxyAction.inUse
-                        ? qsTr("Stop using") + ": " + qsTr("the desktop's proxy settings go back to what they were")
-                        : qsTr("Use as system proxy") + ": " + qsTr("Send this desktop's own traffic through this proxy's first port")
+                    visible: toggleHover.hovered
+                    text: systemProxyToggle.inUse
+                        ? qsTr("This desktop uses this proxy") + ". " + qsTr("Stop using") + ": "
+                          + qsTr("the desktop's proxy settings go back to what they were")
+                        : qsTr("Use as system proxy") + ": "
+                          + qsTr("Send this desktop's own traffic through this proxy's first port")
                 }
             }
         }
