@@ -10,6 +10,7 @@
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
 #include "desktop/gnome_proxy_backend.h"
+#include "desktop/kde_proxy_backend.h"
 #include "desktop/system_proxy.h"
 #include "http/canned_http_request.h"
 #include "storage/local_storage.h"
@@ -205,6 +206,54 @@ class TestSystemProxy : public QObject {
     QCOMPARE(settings, (std::vector<ProxySettingValue>{{"proxy", "port", "8080"}}));
     QVERIFY(!refusing.activeProxyIndex());
     QVERIFY(!storage.getSystemProxyState());
+  }
+
+  // KDE's tools as stand-ins that keep each key in a file of its own, called as kwriteconfig5
+  // and kreadconfig5 are: a key that was not set before is deleted again, not left empty.
+  void kdeSettingsGoBackAndUnsetKeysGo() {
+    const QString tools = _config.filePath("kde-tools");
+    const QString keys = _config.filePath("kde-keys");
+    QVERIFY(QDir().mkpath(tools) && QDir().mkpath(keys));
+    // Arguments: --file F --group G --key K [VALUE | --delete]
+    const QByteArray common = "#!/bin/sh\nset -eu\nkey=\"$KEYS/$2.$4.$6\"\n";
+    const auto tool = [&](const QString& name, const QByteArray& body) {
+      QFile file(tools + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(common + body);
+      file.close();
+      QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    };
+    tool("kreadconfig5", "[ -f \"$key\" ] && cat \"$key\" || true\n");
+    tool("kwriteconfig5",
+         "if [ \"$7\" = --delete ]; then rm -f \"$key\"; else printf %s \"$7\" >\"$key\"; fi\n");
+    qputenv("KEYS", keys.toUtf8());
+    const QString before = keys + "/kioslaverc.Proxy Settings.httpProxy";
+    {
+      QFile earlier(before);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("http://proxy.example 3128");
+    }
+    const auto kde = [&] {
+      return std::make_unique<KdeProxyBackend>(tools + "/kreadconfig5", tools + "/kwriteconfig5");
+    };
+    LocalStorage storage(_config.filePath("kde.json"));
+    SystemProxy systemProxy(storage, {kde, [&](const QString&) { return kde(); }});
+
+    QCOMPARE(systemProxy.use(3, 20030), QString());
+    QDir keyFolder(keys);
+    QCOMPARE(keyFolder.entryList(QDir::Files).size(), 4);
+    QFile type(keys + "/kioslaverc.Proxy Settings.ProxyType");
+    QVERIFY(type.open(QIODevice::ReadOnly));
+    QCOMPARE(type.readAll(), QByteArray("1"));
+    QFile socks(keys + "/kioslaverc.Proxy Settings.socksProxy");
+    QVERIFY(socks.open(QIODevice::ReadOnly));
+    QCOMPARE(socks.readAll(), QByteArray("socks://127.0.0.1 20030"));
+
+    QCOMPARE(systemProxy.stopUsing(), QString());
+    QCOMPARE(keyFolder.entryList(QDir::Files), QStringList{"kioslaverc.Proxy Settings.httpProxy"});
+    QFile restored(before);
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), QByteArray("http://proxy.example 3128"));
   }
 
   void anUnsupportedDesktopChangesNothing() {
