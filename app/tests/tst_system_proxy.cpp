@@ -77,13 +77,16 @@ class TestSystemProxy : public QObject {
   QTemporaryDir _config;
   QStringList _before;
 
+  // The core's list: proxies 3 and 4 on ports 20030 and 20040 unless a test changes it.
+  static inline std::vector<std::pair<int, int>> listed;
+
   static Json proxyList() {
     Json proxies = Json::array();
-    for (int index : {3, 4}) {
+    for (const auto& [index, port] : listed) {
       proxies.push_back({{"index", index}, {"name", "p" + std::to_string(index)},
                          {"zone", "residential"}, {"country", "US"}, {"state", ""},
                          {"city", ""}, {"asn", ""}, {"session_time", 0}, {"ip_type", 0},
-                         {"port", 20000 + index * 10}, {"multiply", 1}});
+                         {"port", port}, {"multiply", 1}});
     }
     return Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
   }
@@ -130,6 +133,7 @@ class TestSystemProxy : public QObject {
     QVERIFY(gsettingsSet(kProxy + ".http", "port", "3128"));
     QVERIFY(gsettingsSet(kProxy + ".socks", "host", "'socks.example'"));
     _before = desktopProxySettings();
+    listed = {{3, 20030}, {4, 20040}};
     bind();
   }
 
@@ -178,6 +182,22 @@ class TestSystemProxy : public QObject {
     QCOMPARE(desktopProxySettings(), manualSettings(20040));
     controller.loginViewModel()->logout(&controller);
     QCOMPARE(desktopProxySettings(), _before);
+  }
+
+  // The core's list is the truth: the desktop follows its proxy to new ports, and goes back to
+  // its own settings when that proxy is deleted.
+  void theDesktopFollowsItsProxyOrGoesBack() {
+    HomePageController& controller = controllerWithProxies();
+    controller.systemProxyViewModel()->useAt(1);
+    listed = {{3, 20030}, {4, 20050}};
+    controller.proxyListViewModel()->getProxyDetailList();
+    QTRY_COMPARE(desktopProxySettings(), manualSettings(20050));
+    QCOMPARE(controller.systemProxyViewModel()->activeProxyIndex(), 4);
+
+    listed = {{3, 20030}};
+    controller.proxyListViewModel()->getProxyDetailList();
+    QTRY_COMPARE(desktopProxySettings(), _before);
+    QCOMPARE(controller.systemProxyViewModel()->activeProxyIndex(), -1);
   }
 
   // After a crash the saved settings are still there: the marker shows, and "Stop using" puts

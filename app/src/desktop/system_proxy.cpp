@@ -30,6 +30,11 @@ std::optional<qint64> SystemProxy::activeProxyIndex() const {
   return state ? std::optional<qint64>(state->proxyIndex) : std::nullopt;
 }
 
+std::optional<int> SystemProxy::activePort() const {
+  const std::optional<State> state = load();
+  return state ? std::optional<int>(static_cast<int>(state->port)) : std::nullopt;
+}
+
 QString SystemProxy::use(qint64 proxyIndex, int port) {
   std::optional<State> state = load();
   const bool wasInUse = state.has_value();

@@ -32,6 +32,8 @@ class SystemProxy : public QObject {
 
   // The proxy (its index) that the desktop uses now, from the saved state.
   std::optional<qint64> activeProxyIndex() const;
+  // The port that the desktop's settings name now.
+  std::optional<int> activePort() const;
 
   // Empty on success, else the error (the settings are then as they were).
   QString use(qint64 proxyIndex, int port);

@@ -1,5 +1,7 @@
 #include "view_model/system_proxy_view_model.h"
 
+#include <algorithm>
+
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
 #include "language/translator.h"
@@ -10,7 +12,24 @@ SystemProxyViewModel::SystemProxyViewModel(SystemProxy& systemProxy,
                                            const ProxyListViewModel& proxies, QObject* parent)
     : QObject(parent), _systemProxy(systemProxy), _proxies(proxies) {
   connect(&_systemProxy, &SystemProxy::activeProxyChanged, this, &SystemProxyViewModel::refresh);
+  connect(&_proxies, &ProxyListViewModel::proxyListLoaded, this,
+          &SystemProxyViewModel::followProxies);
   refresh();
+}
+
+void SystemProxyViewModel::followProxies() {
+  if (_activeProxyIndex < 0) return;
+  const std::vector<ProxyModel>& proxies = _proxies.proxyList();
+  const auto found = std::find_if(proxies.begin(), proxies.end(), [this](const ProxyModel& proxy) {
+    return proxy.index == _activeProxyIndex;
+  });
+  if (found == proxies.end()) {
+    stopUsing();
+  } else if (std::optional<int> port = _systemProxy.activePort(); port != found->port) {
+    if (const QString error = _systemProxy.use(found->index, found->port); !error.isEmpty()) {
+      reportFailure(error);
+    }
+  }
 }
 
 void SystemProxyViewModel::useAt(int row) {

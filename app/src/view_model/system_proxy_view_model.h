@@ -34,6 +34,8 @@ class SystemProxyViewModel : public QObject {
 
  private:
   void refresh();
+  // The desktop's proxy deleted or moved to other ports: the desktop follows, or goes back.
+  void followProxies();
   void reportFailure(const QString& error);
 
   SystemProxy& _systemProxy;
