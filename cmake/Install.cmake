@@ -80,7 +80,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
 qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-layouts, qml6-module-qtcharts, \
-libqt6svg6, fonts-noto-cjk, fonts-dejavu-core")
+libqt6svg6, fonts-noto-cjk, fonts-dejavu-core, libsecret-1-0")
+# The keyring is used where one answers; gsettings sets GNOME's proxy.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, libglib2.0-bin, gsettings-desktop-schemas")
 include(CPack)
 
 # Installs into a temporary prefix, runs the installed programs with the trees hidden, builds the

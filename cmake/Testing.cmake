@@ -26,9 +26,10 @@ endfunction()
 # One Qt Test executable per tst_*.cpp in a folder, run offscreen. The tests start the simulator
 # and the core from the build's bin folder, so those (and any programs named in DEPENDS) are
 # built first.
-#   qor_add_qt_tests(DIR tests LABEL app LIBS qorapp [DEPENDS program...])
+# WRAPPER names a command that runs each test (a private D-Bus session, say).
+#   qor_add_qt_tests(DIR tests LABEL app LIBS qorapp [DEPENDS program...] [WRAPPER command...])
 function(qor_add_qt_tests)
-  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;DEPENDS;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
   foreach(test_source IN LISTS sources)
     get_filename_component(test_name ${test_source} NAME_WE)
@@ -39,8 +40,9 @@ function(qor_add_qt_tests)
     target_compile_definitions(${test_name} PRIVATE QOR_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     qor_warnings(${test_name})
     add_dependencies(${test_name} provider-sim qor-core ${ARG_DEPENDS})
-    add_test(NAME ${test_name} COMMAND ${test_name})
+    add_test(NAME ${test_name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${test_name}>)
     set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+      # No test reaches the user's session bus (and keyring): a wrapper brings a bus of its own.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
   endforeach()
 endfunction()

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data_directory.h"
+#include "desktop/autostart_entry.h"
 #include "main.h"
 #include "s5_proxy_plugin.h"
 #include "single_instance.h"
@@ -20,9 +21,15 @@ int main(int argc, char** argv) {
   // which closes the core first.
   application.setQuitOnLastWindowClosed(false);
 
+  // Started by the session (the log-in entry): no window, the stored account's proxies up.
+  const bool byTheSession =
+      QApplication::arguments().contains(QLatin1String(qor::app::kAutostartFlag));
+
   qor::host::SingleInstance instance(qor::host::userRuntimeDirectory());
   if (!instance.claim()) {
-    // Starting the program again shows the window of the one already running.
+    // The session starting it again has nothing to show; the user starting it again sees the
+    // window of the one already running.
+    if (byTheSession) return 0;
     if (!instance.notifyRunning()) {
       std::fputs("QorManager is already running but does not answer\n", stderr);
       return 1;
@@ -38,7 +45,8 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    const auto app = qor::app::App::launch();
+    const auto app = qor::app::App::launch(
+        {}, byTheSession ? qor::app::App::WindowStart::Background : qor::app::App::WindowStart::Shown);
     if (!app) return 1;
     QObject::connect(&instance, &qor::host::SingleInstance::activationRequested, &application,
                      [] { qor::app::showMainWindow(); });

@@ -19,6 +19,10 @@ packages=(
   librsvg2-bin desktop-file-utils x11-utils dpkg-dev
   # checking the core's service unit (systemd-analyze)
   systemd
+  # the desktop around the window: the keyring (and one on a private bus in the tests), the
+  # desktop's proxy settings
+  qtkeychain-qt6-dev libqt6keychain1 libsecret-1-0 gnome-keyring dbus libglib2.0-bin
+  gsettings-desktop-schemas
   # interpreters and libraries that the tutorial's code samples are run with in the tests
   python3-six libwww-perl liblwp-protocol-https-perl php-cli php-curl ruby
 )

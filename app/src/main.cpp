@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -13,7 +14,7 @@
 
 namespace qor::app {
 
-std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
+std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides, WindowStart windowStart) {
   std::unique_ptr<App> app(new App());
   chooseSceneGraphBackend();
   InitialBinding::dependencies(std::move(overrides));
@@ -30,7 +31,21 @@ std::unique_ptr<App> App::launch(InitialBinding::Overrides overrides) {
   InitialBinding::homePageController().windowUtil()->setTrayShown(
       [root = QPointer<MyApp>(app->_root.get())] { return root && root->trayManager().isShown(); });
   InitialBinding::homePageController().windowUtil()->followMainWindow();
-  WindowUtil::initWindowConfig();
+  // The session's end quits without the App's Quit: the desktop's proxy settings go back then
+  // too, since the ports they name close with the process.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, app->_root.get(),
+                   [] { InitialBinding::systemProxy().stopUsing(); });
+  // Started by the session the proxies come up on their own; without a stored sign-in there is
+  // nothing to come up, and the user needs the window to sign in.
+  const bool background = windowStart == WindowStart::Background &&
+                          InitialBinding::localStorage().getLoginModel().has_value();
+  if (!background) {
+    WindowUtil::initWindowConfig();
+  } else if (app->_root->trayManager().isShown()) {
+    WindowUtil::initWindowConfig(WindowUtil::FirstShow::Hidden);
+  } else {
+    WindowUtil::initWindowConfig(WindowUtil::FirstShow::Minimized);
+  }
   return app;
 }
 

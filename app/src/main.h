@@ -12,9 +12,14 @@ class MyApp;
 
 class App {
  public:
+  // How the window first appears: shown, or (a start by the session, --autostart) kept in the
+  // tray where one is shown and minimised where none is, unless no sign-in is stored.
+  enum class WindowStart { Shown, Background };
+
   // Restores the stored language, builds the root view and shows the main window.
   // Null when the views could not be loaded. Tests pass their own services in `overrides`.
-  static std::unique_ptr<App> launch(InitialBinding::Overrides overrides = {});
+  static std::unique_ptr<App> launch(InitialBinding::Overrides overrides = {},
+                                     WindowStart windowStart = WindowStart::Shown);
   ~App();
 
   QQmlApplicationEngine& engine() { return *_engine; }

@@ -11,6 +11,7 @@
 #include "http/canned_http_request.h"
 #include "view_model/hover_manager.h"
 #include "view_model/proxy_list_view_model.h"
+#include "view_model/system_proxy_view_model.h"
 
 using namespace qor::app;
 
@@ -46,6 +47,7 @@ class TestProxyListView : public QObject {
   QQmlEngine _engine;
   QQuickWindow _window;
   ProxyListViewModel _vm;
+  std::unique_ptr<SystemProxyViewModel> _systemProxy;
   HoverManager _hover;
   std::unique_ptr<QQuickItem> _table;
 
@@ -82,11 +84,15 @@ class TestProxyListView : public QObject {
          },
          [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
          [] { return QString(); }});
+    _systemProxy =
+        std::make_unique<SystemProxyViewModel>(InitialBinding::systemProxy(), _vm);
     _engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(
         &_engine, QUrl(QStringLiteral("qrc:/QorApp/qml/widget/proxy_manager/ProxyList.qml")));
     QObject* made = component.createWithInitialProperties(
-        {{"vm", QVariant::fromValue(&_vm)}, {"hover", QVariant::fromValue(&_hover)}});
+        {{"vm", QVariant::fromValue(&_vm)},
+         {"hover", QVariant::fromValue(&_hover)},
+         {"systemProxy", QVariant::fromValue(_systemProxy.get())}});
     QVERIFY2(made, qPrintable(component.errorString()));
     _table.reset(qobject_cast<QQuickItem*>(made));
     _window.resize(1120, 400);
@@ -99,6 +105,7 @@ class TestProxyListView : public QObject {
 
   void cleanupTestCase() {
     _table.reset();
+    _systemProxy.reset();
     InitialBinding::release();
   }
 

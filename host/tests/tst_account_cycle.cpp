@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "common/loading_overlay.h"
+#include "curl_through.h"
 #include "linked_screen_fixture.h"
 #include "support/loopback_ports.h"
 
@@ -14,31 +15,11 @@ using namespace qor::app;
 using qor::test::controller;
 using qor::test::findItem;
 using qor::test::listViewModel;
+using qor::test::CurlAnswer;
+using qor::test::curlThrough;
+using qor::test::kCurlCouldNotConnect;
 
 namespace {
-
-// curl's exit status when it could not connect to the proxy.
-constexpr int kCurlCouldNotConnect = 7;
-
-struct CurlAnswer {
-  int exitCode = -1;
-  qor::app::Json echo;  // what the echo host said; null without an answer
-};
-
-// A plain request to the simulator's echo host through the HTTP proxy on loopback `port`.
-CurlAnswer curlThrough(int port) {
-  QProcess curl;
-  curl.start(QStringLiteral("curl"),
-             {"--silent", "--max-time", "10", "--proxy",
-              QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"});
-  if (!curl.waitForFinished(15000)) {
-    curl.kill();
-    curl.waitForFinished();
-    return {};
-  }
-  return {curl.exitCode(), qor::app::Json::parse(curl.readAllStandardOutput().toStdString(),
-                                                 nullptr, false)};
-}
 
 QString exitIpThrough(int port) {
   const CurlAnswer answer = curlThrough(port);

@@ -27,7 +27,8 @@ BUILD, SOURCE = (os.path.realpath(p) for p in sys.argv[1:3])
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DESKTOP = "share/applications/qormanager.desktop"
 PACKAGE_NEEDS = ("libqt6quick6", "libqt6gui6", "qml6-module-qtquick-controls",
-                 "qml6-module-qtquick-templates", "libqt6svg6", "fonts-noto-cjk", "libc6")
+                 "qml6-module-qtquick-templates", "libqt6svg6", "fonts-noto-cjk", "libc6",
+                 "libqt6keychain1", "libsecret-1-0")
 failures = []
 
 

@@ -40,6 +40,7 @@ Rectangle {
                 anchors.fill: parent
                 listViewModel: HomePageController.proxyListViewModel
                 hover: HomePageController.hoverManager
+                systemProxy: HomePageController.systemProxyViewModel
                 // Signed out no core runs: these ask for a sign-in instead.
                 onAddPortRequested: {
                     if (!HomePageController.loginViewModel.requireSignIn())
@@ -98,6 +99,7 @@ Rectangle {
         visible: HomePageController.loginViewModel.showPersonalCenter
         vm: HomePageController.loginViewModel
         lanAccess: HomePageController.lanAccessViewModel
+        autostart: HomePageController.autostartViewModel
         onExitRequested: vm.logout(HomePageController)
         onQuitRequested: HomePageController.windowUtil.quitApp()
     }

@@ -1,15 +1,18 @@
 #include "common/home_page_controller.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
 
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
 #include "common/macro.h"
+#include "language/translator.h"
 #include "http/request_repository.h"
 #include "model/area_model.h"
 #include "plugin/s5_proxy_plugin.h"
 #include "storage/local_storage.h"
+#include "storage/sign_in_vault.h"
 #include "utils/crypto_utils.h"
 #include "utils/device_id.h"
 
@@ -33,9 +36,15 @@ StoredAccount storedAccount(const std::optional<LoginModel>& login) {
 }  // namespace
 
 HomePageController::HomePageController(DeviceIPSource deviceIP, ApiSecretSource apiSecret)
-    : _deviceIPSource(std::move(deviceIP)), _apiSecretSource(std::move(apiSecret)) {
+    : _autostartViewModel(AutostartEntry(AutostartEntry::defaultDirectory(),
+                                         QCoreApplication::applicationFilePath())),
+      _systemProxyViewModel(InitialBinding::systemProxy(), _proxyListViewModel),
+      _deviceIPSource(std::move(deviceIP)),
+      _apiSecretSource(std::move(apiSecret)) {
   // The core runs only while signed in: the table's actions ask for a sign-in otherwise.
   _proxyListViewModel.setSignInGate([this] { return _loginViewModel.requireSignIn(); });
+  connect(&InitialBinding::signInVault(), &SignInVault::passwordInFileChanged, &_loginViewModel,
+          &LoginViewModel::refreshPasswordFileNotice);
 }
 
 HomePageController* HomePageController::create(QQmlEngine*, QJSEngine*) {
@@ -62,7 +71,11 @@ void HomePageController::onInit() {
 }
 
 void HomePageController::checkLoginState() {
-  const std::optional<LoginModel> login = InitialBinding::localStorage().getLoginModel();
+  InitialBinding::signInVault().load(
+      [this](std::optional<LoginModel> login, bool passwordRead) { signInWith(login, passwordRead); });
+}
+
+void HomePageController::signInWith(const std::optional<LoginModel>& login, bool passwordRead) {
   if (!login) {
     _loginViewModel.setIsLogin(false);
     _loginViewModel.showLoginDialog();
@@ -71,14 +84,21 @@ void HomePageController::checkLoginState() {
   _loginViewModel.setLoginModel(*login);
   const StoredAccount account = storedAccount(login);
   _loginViewModel.setAccount(account.username);
+  if (!passwordRead) {
+    // The record stays: the user types the password once and the keyring gets it again.
+    InitialBinding::loadingOverlay().showInfo(
+        Translator::instance().translate("The password could not be read from the keyring"));
+    _loginViewModel.showLoginDialog();
+    return;
+  }
   _loginViewModel.setPassword(account.password);
   _loginViewModel.login([this](const LoginModel&) { startProxy(); });
 }
 
 void HomePageController::startProxy() {
-  LocalStorage& storage = InitialBinding::localStorage();
-  const StoredAccount account = storedAccount(storage.getLoginModel());
-  getUUID(storage);
+  // The record just signed in: the stored one may have its password in the keyring.
+  const StoredAccount account = storedAccount(_loginViewModel.loginModel());
+  getUUID(InitialBinding::localStorage());
   S5ProxyPlugin::startProxy(account.password, apiPort(), account.username);
   _proxyListViewModel.getProxyDetailList();
 }

@@ -10,6 +10,7 @@
 #include "common/base_get_controller.h"
 #include "common/window_util.h"
 #include "model/json_fields.h"
+#include "view_model/autostart_view_model.h"
 #include "view_model/change_proxy_view_model.h"
 #include "view_model/create_proxy_view_model.h"
 #include "view_model/general_settings_view_model.h"
@@ -19,6 +20,7 @@
 #include "view_model/pop_menu_view_model.h"
 #include "view_model/proxy_list_view_model.h"
 #include "view_model/search_view_model.h"
+#include "view_model/system_proxy_view_model.h"
 #include "view_model/tutorial_view_model.h"
 #include "view_model/update_view_model.h"
 
@@ -49,6 +51,8 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
   Q_PROPERTY(UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
   Q_PROPERTY(TutorialViewModel* tutorialViewModel READ tutorialViewModel CONSTANT)
+  Q_PROPERTY(AutostartViewModel* autostartViewModel READ autostartViewModel CONSTANT)
+  Q_PROPERTY(SystemProxyViewModel* systemProxyViewModel READ systemProxyViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;
@@ -105,6 +109,8 @@ class HomePageController : public BaseGetController {
   SearchViewModel* searchViewModel() { return &_searchViewModel; }
   UpdateViewModel* updateViewModel() { return &_updateViewModel; }
   TutorialViewModel* tutorialViewModel() { return &_tutorialViewModel; }
+  AutostartViewModel* autostartViewModel() { return &_autostartViewModel; }
+  SystemProxyViewModel* systemProxyViewModel() { return &_systemProxyViewModel; }
 
  signals:
   void showTutorialPageChanged();
@@ -112,6 +118,8 @@ class HomePageController : public BaseGetController {
   void deviceIPChanged();
 
  private:
+  // The automatic sign-in with the stored record, once its password is read.
+  void signInWith(const std::optional<LoginModel>& login, bool passwordRead);
   AreaResource& areaTarget(AreaTarget target);
   void onCountryList(const Json& list);
   void onStates(const Json& states, AreaTarget target);
@@ -132,6 +140,8 @@ class HomePageController : public BaseGetController {
   SearchViewModel _searchViewModel;
   UpdateViewModel _updateViewModel;
   TutorialViewModel _tutorialViewModel;
+  AutostartViewModel _autostartViewModel;
+  SystemProxyViewModel _systemProxyViewModel;
   DeviceIPSource _deviceIPSource;
   ApiSecretSource _apiSecretSource;
 };

@@ -7,7 +7,9 @@
 #include "http/install_api_secret.h"
 #include "http/network_http_request.h"
 #include "http/request_repository.h"
+#include "storage/keychain_secret_store.h"
 #include "storage/local_storage.h"
+#include "storage/sign_in_vault.h"
 #include "utils/device_ip.h"
 
 namespace qor::app {
@@ -17,6 +19,9 @@ struct Container {
   bool registered = false;
   InitialBinding::Overrides overrides;
   std::unique_ptr<LocalStorage> storage;
+  std::unique_ptr<SecretStore> secrets;
+  std::unique_ptr<SignInVault> vault;
+  std::unique_ptr<SystemProxy> systemProxy;
   std::unique_ptr<LoadingOverlay> overlay;
   std::unique_ptr<HttpRequest> http;
   std::unique_ptr<RequestRepository> repository;
@@ -46,6 +51,9 @@ void InitialBinding::dependencies(Overrides overrides) {
   }
   if (!overrides.deviceIP) overrides.deviceIP = &getDeviceIP;
   if (!overrides.apiSecret) overrides.apiSecret = [] { return installApiSecret(); };
+  if (!overrides.secretStore) {
+    overrides.secretStore = [] { return std::make_unique<KeychainSecretStore>(); };
+  }
   instance.overrides = std::move(overrides);
   instance.registered = true;
 }
@@ -55,6 +63,26 @@ LocalStorage& InitialBinding::localStorage() {
   if (!instance.storage) instance.storage = std::make_unique<LocalStorage>();
   return *instance.storage;
 }
+
+SignInVault& InitialBinding::signInVault() {
+  Container& instance = registered();
+  if (!instance.vault) {
+    instance.secrets = instance.overrides.secretStore();
+    instance.vault = std::make_unique<SignInVault>(localStorage(), *instance.secrets);
+  }
+  return *instance.vault;
+}
+
+SystemProxy& InitialBinding::systemProxy() {
+  Container& instance = registered();
+  if (!instance.systemProxy) {
+    instance.systemProxy = std::make_unique<SystemProxy>(
+        localStorage(), instance.overrides.systemProxyBackends.value_or(SystemProxy::Backends{}));
+  }
+  return *instance.systemProxy;
+}
+
+bool InitialBinding::isRegistered() { return storage().registered; }
 
 LoadingOverlay& InitialBinding::loadingOverlay() {
   Container& instance = registered();
@@ -88,6 +116,9 @@ void InitialBinding::release() {
   instance.repository.reset();
   instance.http.reset();
   instance.overlay.reset();
+  instance.vault.reset();
+  instance.systemProxy.reset();
+  instance.secrets.reset();
   instance.storage.reset();
   instance.overrides = {};
   instance.registered = false;

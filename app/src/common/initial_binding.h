@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "desktop/system_proxy.h"
+
 namespace qor::app {
 
 class HomePageController;
@@ -14,6 +16,8 @@ class HttpRequest;
 class LoadingOverlay;
 class LocalStorage;
 class RequestRepository;
+class SecretStore;
+class SignInVault;
 
 class InitialBinding {
  public:
@@ -22,6 +26,8 @@ class InitialBinding {
     std::function<std::unique_ptr<HttpRequest>(LocalStorage&)> httpRequest;  // network
     std::function<std::optional<QString>()> deviceIP;  // the machine's first interface
     std::function<QString()> apiSecret;  // the control API's secret (the working directory's)
+    std::function<std::unique_ptr<SecretStore>()> secretStore;  // the desktop's keyring
+    std::optional<SystemProxy::Backends> systemProxyBackends;  // the desktop's proxy settings
   };
 
   // Registers the lazily made singletons: the request repository (with an empty local base URL)
@@ -29,6 +35,12 @@ class InitialBinding {
   static void dependencies(Overrides overrides = {});
 
   static LocalStorage& localStorage();
+  // The sign-in record with its password in the keyring where one answers.
+  static SignInVault& signInVault();
+  // The desktop's proxy settings while one of ours is the system proxy.
+  static SystemProxy& systemProxy();
+  // dependencies() has run and release() has not.
+  static bool isRegistered();
   static LoadingOverlay& loadingOverlay();
   static RequestRepository& requestRepository();
   // Made and started (onInit) at the first lookup.

@@ -8,6 +8,7 @@
 
 #include "language/translator.h"
 #include "common/macro.h"
+#include "common/initial_binding.h"
 #include "common/quit_app.h"
 
 namespace qor::app {
@@ -28,7 +29,7 @@ QWindow* WindowUtil::mainWindow() {
   return nullptr;
 }
 
-void WindowUtil::initWindowConfig() {
+void WindowUtil::initWindowConfig(FirstShow firstShow) {
   QWindow* window = mainWindow();
   if (!window) return;
   // The App draws its own title bar with minimise, maximise and close.
@@ -41,7 +42,16 @@ void WindowUtil::initWindowConfig() {
     frame.moveCenter(screen->availableGeometry().center());
     window->setPosition(frame.topLeft());
   }
-  showMainWindow();
+  switch (firstShow) {
+    case FirstShow::Shown:
+      showMainWindow();
+      break;
+    case FirstShow::Hidden:
+      break;
+    case FirstShow::Minimized:
+      window->showMinimized();
+      break;
+  }
 }
 
 void WindowUtil::showMainWindow() {
@@ -101,6 +111,8 @@ void WindowUtil::quitApp() {
   if (_quitting) return;
   _quitting = true;
   setShowQuitPrompt(false);
+  // The desktop's proxy settings go back before the ports they name close.
+  if (InitialBinding::isRegistered()) InitialBinding::systemProxy().stopUsing();
   if (QWindow* window = mainWindow()) window->hide();
   quitAfterCoreClosed(_quit ? _quit : QuitAction([] { QCoreApplication::quit(); }));
 }

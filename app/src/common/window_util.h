@@ -29,8 +29,12 @@ class WindowUtil : public QObject, public TrayListener {
 
   // The App's main window, or null before it is loaded.
   static QWindow* mainWindow();
-  // Frameless, 1200x640 and no smaller, centred, titled; then shown and focused.
-  static void initWindowConfig();
+  // How initWindowConfig() leaves the window.
+  enum class FirstShow { Shown, Hidden, Minimized };
+
+  // Frameless, 1200x640 and no smaller, centred, titled; then shown and focused (or left in the
+  // tray, or minimised).
+  static void initWindowConfig(FirstShow firstShow = FirstShow::Shown);
   static void showMainWindow();
 
   bool maximized() const { return _maximized; }

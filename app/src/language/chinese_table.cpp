@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 160> kChineseTable = {{
+const std::array<TranslationEntry, 173> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -172,6 +172,20 @@ const std::array<TranslationEntry, 160> kChineseTable = {{
     {"the check URL is not an http or https URL: %1", "檢測地址不是 http 或 https 地址：%1"},
     {"no answer from %1", "%1 沒有回應"},
     {"unknown area: %1", "未知地區：%1"},
+    // The desktop around the window: keyring, start at log-in, system proxy.
+    {"Start QorManager when I log in", "登錄時啓動 QorManager"},
+    {"No keyring answers on this desktop: your password is kept in a file that only you can read.", "此桌面沒有可用的密鑰環：您的密碼保存在只有您能讀取的文件中。"},
+    {"The password could not be read from the keyring", "無法從密鑰環讀取密碼"},
+    {"The log-in start could not be changed", "無法更改登錄時啓動設置"},
+    {"Use as system proxy", "設為系統代理"},
+    {"This desktop uses this proxy", "此桌面正在使用這個代理"},
+    {"Stop using", "停止使用"},
+    {"the desktop's proxy settings go back to what they were", "桌面的代理設置恢復原樣"},
+    {"Send this desktop's own traffic through this proxy's first port", "讓此桌面自身的流量經過這個代理的第一個端口"},
+    {"The desktop now uses this proxy", "桌面現在使用這個代理"},
+    {"The desktop's proxy settings could not be changed", "無法更改桌面的代理設置"},
+    {"This desktop's proxy settings are not supported", "不支持此桌面的代理設置"},
+    {"The earlier proxy settings could not be saved", "無法保存之前的代理設置"},
 }};
 
 }  // namespace qor::app

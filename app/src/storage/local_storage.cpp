@@ -7,17 +7,63 @@ const QString LocalStorage::kLanguageModelKey = QStringLiteral("LanguageModel");
 const QString LocalStorage::kUuidKey = QStringLiteral("uuid");
 const QString LocalStorage::kAreaListKey = QStringLiteral("AreaList");
 const QString LocalStorage::kApiPortKey = QStringLiteral("apiPort");
+const QString LocalStorage::kPasswordPlaceKey = QStringLiteral("LoginPasswordPlace");
+const QString LocalStorage::kPasswordNoticeDismissedKey =
+    QStringLiteral("PasswordFileNoticeDismissed");
+const QString LocalStorage::kSystemProxyKey = QStringLiteral("SystemProxy");
+
+namespace {
+
+const QString kInKeyring = QStringLiteral("keyring");
+const QString kTrue = QStringLiteral("true");
+
+}  // namespace
 
 LocalStorage::LocalStorage(QString path) : _file(std::move(path)) {}
 
 bool LocalStorage::saveLoginModel(const std::optional<LoginModel>& login) {
-  if (!login) return _file.remove(kLoginModelKey);
-  return saveJson(kLoginModelKey, login->toJson());
+  if (!login) return _file.update({{kLoginModelKey, std::nullopt}, {kPasswordPlaceKey, std::nullopt}});
+  return _file.update({{kLoginModelKey, QString::fromStdString(login->toJson().dump())},
+                       {kPasswordPlaceKey, std::nullopt}});
+}
+
+bool LocalStorage::saveLoginModelWithoutPassword(const LoginModel& login) {
+  Json json = login.toJson();
+  if (json["info"].is_object()) json["info"].erase("pwd");
+  return _file.update({{kLoginModelKey, QString::fromStdString(json.dump())},
+                       {kPasswordPlaceKey, kInKeyring}});
 }
 
 std::optional<LoginModel> LocalStorage::getLoginModel() const {
-  const auto json = loadJson(kLoginModelKey);
-  return json ? LoginModel::fromJson(*json) : std::nullopt;
+  auto json = loadJson(kLoginModelKey);
+  if (!json) return std::nullopt;
+  // Only the keyring form may lack the password; a file record without one stays unreadable.
+  if (passwordInKeyring() && json->is_object() && json->contains("info") &&
+      (*json)["info"].is_object() && !(*json)["info"].contains("pwd")) {
+    (*json)["info"]["pwd"] = "";
+  }
+  return LoginModel::fromJson(*json);
+}
+
+bool LocalStorage::passwordInKeyring() const {
+  return _file.value(kPasswordPlaceKey) == kInKeyring;
+}
+
+bool LocalStorage::passwordNoticeDismissed() const {
+  return _file.value(kPasswordNoticeDismissedKey) == kTrue;
+}
+
+bool LocalStorage::dismissPasswordNotice() {
+  return _file.setValue(kPasswordNoticeDismissedKey, kTrue);
+}
+
+bool LocalStorage::saveSystemProxyState(const std::optional<QString>& state) {
+  if (!state) return _file.remove(kSystemProxyKey);
+  return _file.setValue(kSystemProxyKey, *state);
+}
+
+std::optional<QString> LocalStorage::getSystemProxyState() const {
+  return _file.value(kSystemProxyKey);
 }
 
 bool LocalStorage::saveLanguageModel(const LanguageModel& language) {

@@ -4,7 +4,8 @@
 // preferences file.
 //
 // The sign-in record is stored as the service sent it: its password stays in the service's
-// encrypted form, and the file is readable by its owner only.
+// encrypted form, and the file is readable by its owner only. Where the desktop's keyring holds
+// the password (SignInVault), the file keeps the record without it and a mark that says so.
 
 #include <optional>
 #include <vector>
@@ -23,13 +24,29 @@ class LocalStorage {
   static const QString kUuidKey;
   static const QString kAreaListKey;
   static const QString kApiPortKey;
+  static const QString kPasswordPlaceKey;
+  static const QString kPasswordNoticeDismissedKey;
+  static const QString kSystemProxyKey;
 
   explicit LocalStorage(QString path = PreferencesFile::defaultPath());
 
   // Nothing removes the stored record (sign-out).
   bool saveLoginModel(const std::optional<LoginModel>& login);
-  // Nothing when absent or when the stored text is no longer a valid record.
+  // The record without `pwd`, marked as kept in the keyring; the same record replaces it.
+  bool saveLoginModelWithoutPassword(const LoginModel& login);
+  // Nothing when absent or when the stored text is no longer a valid record. A record whose
+  // password is in the keyring reads with an empty `pwd`.
   std::optional<LoginModel> getLoginModel() const;
+  bool passwordInKeyring() const;
+
+  // The account panel's word that the password is kept in this file was put away.
+  bool passwordNoticeDismissed() const;
+  bool dismissPasswordNotice();
+
+  // What the desktop's proxy settings were before this program changed them (SystemProxy's own
+  // JSON text); nothing removes it.
+  bool saveSystemProxyState(const std::optional<QString>& state);
+  std::optional<QString> getSystemProxyState() const;
 
   bool saveLanguageModel(const LanguageModel& language);
   std::optional<LanguageModel> getLanguageModel() const;

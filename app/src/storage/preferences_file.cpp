@@ -84,4 +84,16 @@ bool PreferencesFile::remove(const QString& key) {
   return writeObject(_path, object);
 }
 
+bool PreferencesFile::update(const std::vector<Change>& changes) {
+  Json object = readObject(_path);
+  for (const auto& [key, value] : changes) {
+    if (value) {
+      object[key.toStdString()] = value->toStdString();
+    } else {
+      object.erase(key.toStdString());
+    }
+  }
+  return writeObject(_path, object);
+}
+
 }  // namespace qor::app

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qor::app {
 
@@ -23,6 +25,10 @@ class PreferencesFile {
   // False when the file could not be written; the old contents then stay.
   bool setValue(const QString& key, const QString& value);
   bool remove(const QString& key);
+  // Several keys in one write, so that a crash keeps them all old or all new: each change sets
+  // its key to the text, or removes the key when the text is absent.
+  using Change = std::pair<QString, std::optional<QString>>;
+  bool update(const std::vector<Change>& changes);
 
  private:
   QString _path;

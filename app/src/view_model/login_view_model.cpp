@@ -7,6 +7,7 @@
 #include "language/translator.h"
 #include "plugin/s5_proxy_plugin.h"
 #include "storage/local_storage.h"
+#include "storage/sign_in_vault.h"
 #include "utils/browser.h"
 #include "utils/ideographs.h"
 
@@ -84,7 +85,7 @@ void LoginViewModel::login(Completion completion) {
 void LoginViewModel::onSignedIn(const LoginModel& login, const Completion& completion) {
   setLoginModel(login);
   setIsLogin(true);
-  InitialBinding::localStorage().saveLoginModel(login);
+  InitialBinding::signInVault().save(login);
   setBalanceText(formatBalance(login.balance.value_or(0)));
   InitialBinding::requestRepository().loadAreaRequest();
   if (completion) completion(login);
@@ -101,11 +102,13 @@ void LoginViewModel::logout(HomePageController* controller) {
   InitialBinding::requestRepository().logoutRequest();
   setLoginModel(LoginModel());
   setIsLogin(false);
-  InitialBinding::localStorage().saveLoginModel(std::nullopt);
+  InitialBinding::signInVault().forget();
   if (controller) _logoutAction(*controller);
 }
 
 void LoginViewModel::_logoutAction(HomePageController& controller) {
+  // The desktop must not go on through ports that are about to close.
+  controller.systemProxyViewModel()->stopUsing();
   S5ProxyPlugin::closeProxy();
   controller.proxyListViewModel()->resetVariables();
 }
@@ -124,6 +127,19 @@ void LoginViewModel::setRecharge(bool show, const QString& message) {
   _showRecharge = show;
   _rechargeMessage = message;
   emit rechargeChanged();
+}
+
+void LoginViewModel::refreshPasswordFileNotice() {
+  const bool show = InitialBinding::signInVault().passwordInFile() &&
+                    !InitialBinding::localStorage().passwordNoticeDismissed();
+  if (_showPasswordFileNotice == show) return;
+  _showPasswordFileNotice = show;
+  emit showPasswordFileNoticeChanged();
+}
+
+void LoginViewModel::dismissPasswordFileNotice() {
+  InitialBinding::localStorage().dismissPasswordNotice();
+  refreshPasswordFileNotice();
 }
 
 void LoginViewModel::showLoginDialog() { setShowLoginView(true); }

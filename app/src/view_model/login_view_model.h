@@ -34,6 +34,8 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(bool rechargeHovered MEMBER _rechargeHovered NOTIFY rechargeHoveredChanged)
   Q_PROPERTY(bool showRecharge READ showRecharge NOTIFY rechargeChanged)
   Q_PROPERTY(QString rechargeMessage READ rechargeMessage NOTIFY rechargeChanged)
+  Q_PROPERTY(bool showPasswordFileNotice READ showPasswordFileNotice NOTIFY
+                 showPasswordFileNoticeChanged)
 
  public:
   using Completion = std::function<void(const LoginModel& login)>;
@@ -63,6 +65,12 @@ class LoginViewModel : public QObject {
 
   bool showRecharge() const { return _showRecharge; }
   const QString& rechargeMessage() const { return _rechargeMessage; }
+
+  // No keyring answers, so the password is kept in the preferences file: the account panel says
+  // so until the user puts the word away (remembered).
+  bool showPasswordFileNotice() const { return _showPasswordFileNotice; }
+  void refreshPasswordFileNotice();
+  Q_INVOKABLE void dismissPasswordFileNotice();
 
   // Checks the two fields, signs in with them as typed, and on success keeps and stores the
   // record, fetches the country list and calls `completion` with the record.
@@ -101,6 +109,7 @@ class LoginViewModel : public QObject {
   void quitHoveredChanged();
   void rechargeHoveredChanged();
   void rechargeChanged();
+  void showPasswordFileNoticeChanged();
 
  private:
   void onSignedIn(const LoginModel& login, const Completion& completion);
@@ -124,6 +133,7 @@ class LoginViewModel : public QObject {
   bool _rechargeHovered = false;
   bool _showRecharge = false;
   QString _rechargeMessage;
+  bool _showPasswordFileNotice = false;
 };
 
 }  // namespace qor::app

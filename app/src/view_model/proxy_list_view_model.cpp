@@ -84,6 +84,7 @@ void ProxyListViewModel::onList(const Json& payload) {
   setProxyList(std::move(proxies));
   if (selected != _selectedProxyList) setSelectedProxyList(std::move(selected));
   setIsSelectAll(!_selectedProxyList.empty() && _selectedProxyList.size() >= proxyList().size());
+  emit proxyListLoaded();
 }
 
 void ProxyListViewModel::deleteProxy(const QList<int>& indexes, SuccessCallback success) {

@@ -133,6 +133,8 @@ class ProxyListViewModel : public QObject {
  signals:
   void isSelectAllChanged();
   void proxyListChanged();
+  // The core's list has arrived (not a sign-out's clearing).
+  void proxyListLoaded();
   void selectedProxyListChanged();
   void extractLinkControllerChanged();
   void showExtractResultChanged();

@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QorApp
 
 // The account panel under the top bar's account entry: account, e-mail, traffic balance (a tap
-// offers to recharge), LAN access, "Exit" and "Quit". The owner signs out on exitRequested and
+// offers to recharge), LAN access, the start at log-in, the word that the password is kept in a
+// file (where no keyring answers), "Exit" and "Quit". The owner signs out on exitRequested and
 // ends the program on quitRequested.
 Item {
     id: panel
@@ -11,6 +13,7 @@ Item {
 
     required property LoginViewModel vm
     required property LanAccessViewModel lanAccess
+    required property AutostartViewModel autostart
     signal exitRequested()
     signal quitRequested()
 
@@ -137,6 +140,70 @@ Item {
             vm: panel.lanAccess
             // The state is the signed-in account's: ask the core each time the panel opens.
             onVisibleChanged: if (visible) vm.refresh()
+        }
+
+        Row {
+            width: 220 - 32
+            height: 32
+            spacing: 4
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - autostartSwitch.width - 4
+                text: qsTr("Start QorManager when I log in")
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.fontNormal
+                color: Theme.textPrimary
+            }
+            Switch {
+                id: autostartSwitch
+                objectName: "autostartSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: panel.autostart.enabled
+                // The switch shows the entry on disk; writing it moves the switch.
+                onToggled: {
+                    panel.autostart.setEnabled(checked)
+                    checked = Qt.binding(() => panel.autostart.enabled)
+                }
+            }
+            // The desktop's own settings may have turned the entry off meanwhile.
+            onVisibleChanged: if (visible) panel.autostart.refresh()
+        }
+
+        Rectangle {
+            objectName: "passwordFileNotice"
+            visible: panel.vm.showPasswordFileNotice
+            width: 220 - 32
+            height: visible ? noticeText.implicitHeight + 16 : 0
+            radius: Theme.radiusSmall
+            color: Theme.accentPale
+
+            Text {
+                id: noticeText
+                x: 8
+                y: 8
+                width: parent.width - 16 - dismissNotice.width - 4
+                text: qsTr("No keyring answers on this desktop: your password is kept in a file that only you can read.")
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.fontSmall
+                color: Theme.textSecondary
+            }
+            Text {
+                id: dismissNotice
+                objectName: "dismissPasswordFileNotice"
+                anchors.right: parent.right
+                anchors.rightMargin: 6
+                y: 4
+                text: "×"
+                font.pixelSize: Theme.fontTitle
+                color: Theme.textSecondary
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: panel.vm.dismissPasswordFileNotice()
+                }
+            }
         }
 
         Item {

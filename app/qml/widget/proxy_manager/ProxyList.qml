@@ -7,6 +7,7 @@ Item {
     id: list
     required property ProxyListViewModel vm
     required property HoverManager hover
+    required property SystemProxyViewModel systemProxy
     signal editRequested(int row)
 
     // The row whose copy, delete or edit icon the pointer entered last.
@@ -58,6 +59,7 @@ Item {
             columnWidths: list.columnWidths
             vm: list.vm
             hover: list.hover
+            systemProxy: list.systemProxy
             hoveredRowIndex: list.hoveredRowIndex
             onIconEntered: (row) => list.hoveredRowIndex = row
             onEditRequested: (row) => list.editRequested(row)

@@ -8,6 +8,7 @@ Item {
     objectName: "proxyManagerView"
     required property ProxyListViewModel listViewModel
     required property HoverManager hover
+    required property SystemProxyViewModel systemProxy
     property int margin: 20
     signal addPortRequested()
     signal tutorialRequested()
@@ -124,6 +125,7 @@ Item {
             width: parent.width - 40
             vm: view.listViewModel
             hover: view.hover
+            systemProxy: view.systemProxy
             onEditRequested: (row) => view.editRequested(row)
         }
     }

@@ -27,6 +27,7 @@ Rectangle {
     required property var columnWidths
     required property ProxyListViewModel vm
     required property HoverManager hover
+    required property SystemProxyViewModel systemProxy
     required property int hoveredRowIndex
     signal iconEntered(int row)
     signal editRequested(int row)
@@ -133,7 +134,44 @@ Rectangle {
         }
         Cell {
             column: 1
-            CellText { objectName: "rowName"; text: row.name }
+            CellText {
+                objectName: "rowName"
+                width: parent.width - 20 - systemProxyToggle.width - 4
+                text: row.name
+            }
+            // "Use as system proxy" and "Stop using" in one: a ring at the end of the name cell,
+            // filled on the proxy that the desktop uses (the row's mark).
+            Rectangle {
+                id: systemProxyToggle
+                objectName: "rowSystemProxyToggle"
+                readonly property bool inUse: row.systemProxy.activeProxyIndex === row.proxyIndex
+                anchors.right: parent.right
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                width: 12
+                height: 12
+                radius: 6
+                border.width: 2
+                border.color: inUse || toggleHover.hovered ? Theme.accent : Theme.iconIdle
+                color: inUse ? Theme.accent : toggleHover.hovered ? Theme.accentPale : Theme.surface
+                HoverHandler {
+                    id: toggleHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: systemProxyToggle.inUse ? row.systemProxy.stopUsing()
+                                                      : row.systemProxy.useAt(row.index)
+                }
+                ThemedToolTip {
+                    objectName: "rowSystemProxyTooltip"
+                    visible: toggleHover.hovered
+                    text: systemProxyToggle.inUse
+                        ? qsTr("This desktop uses this proxy") + ". " + qsTr("Stop using") + ": "
+                          + qsTr("the desktop's proxy settings go back to what they were")
+                        : qsTr("Use as system proxy") + ": "
+                          + qsTr("Send this desktop's own traffic through this proxy's first port")
+                }
+            }
         }
         Cell {
             column: 2
