@@ -109,7 +109,8 @@ class TestSystemProxy : public QObject {
   static HomePageController& controllerWithProxies() {
     HomePageController& controller = InitialBinding::homePageController();
     controller.proxyListViewModel()->getProxyDetailList();
-    QTest::qWaitFor([&] { return controller.proxyListViewModel()->proxyList().size() == 2; });
+    // A list that never came fails the callers' own checks.
+    (void)QTest::qWaitFor([&] { return controller.proxyListViewModel()->proxyList().size() == 2; });
     return controller;
   }
 
