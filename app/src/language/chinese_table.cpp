@@ -3,7 +3,9 @@
 namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
-// "Manual configuration" and "Manual Configuration" are two keys.
+// "Manual configuration" and "Manual Configuration" are two keys. One entry a line, however long,
+// so that an entry is found and reviewed whole.
+// clang-format off
 const std::array<TranslationEntry, 160> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
@@ -173,5 +175,6 @@ const std::array<TranslationEntry, 160> kChineseTable = {{
     {"no answer from %1", "%1 沒有回應"},
     {"unknown area: %1", "未知地區：%1"},
 }};
+// clang-format on
 
 }  // namespace qor::app
