@@ -7,6 +7,8 @@ packages=(
   libasio-dev libbrotli-dev nlohmann-json3-dev zlib1g-dev libssl-dev openssl patch xz-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang-14 libclang-rt-14-dev
+  # the C++ layout check (scripts/check-format.sh) and the QML lint (qmllint, a test of the App)
+  clang-format-14 qt6-declarative-dev-tools qml6-module-qtqml
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-tools-dev libqt6svg6 qt6-charts-dev qml6-module-qtcharts
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs

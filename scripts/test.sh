@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test:
+# Sets up the machine, checks the C++ layout (scripts/check-format.sh), builds everything and
+# runs every test (QML files are linted by the app tests' qmllint test):
 #   1. the normal build (core, simulator, host, App) and all its tests, among them a one-minute
 #      soak of the core (label soak);
 #   2. the core's tests, the fuzz targets' saved inputs and the soak once more under
@@ -11,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+bash scripts/check-format.sh
 
 jobs="${QOR_JOBS:-$(nproc)}"
 fuzz_seconds="${QOR_FUZZ_SECONDS:-30}"

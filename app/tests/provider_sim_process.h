@@ -1,23 +1,18 @@
 #pragma once
-// provider-sim (build/bin/provider-sim) run by a test on free loopback ports: the simulator
+// provider-sim (build/bin/provider-sim) run by a test on free loopback ports, through the
+// simulator launcher the core's tests use (tests/support/simulator_process.h): the simulator
 // prints its endpoints as one JSON line when it is ready, and that line is all a test waits for.
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
+#include <memory>
 #include <optional>
 
+#include "child_programs.h"
 #include "model/json_fields.h"
+#include "support/simulator_process.h"
 
 namespace qor::test {
-
-inline QString binDir() {
-  const QString fromEnvironment = qEnvironmentVariable("QOR_TEST_BIN_DIR");
-  return fromEnvironment.isEmpty() ? QStringLiteral(QOR_TEST_BIN_DIR) : fromEnvironment;
-}
 
 struct DemoAccount {
   QString username;
@@ -51,33 +46,25 @@ class ProviderSimProcess {
   // Starts the simulator with `options` besides the free ports and waits for its endpoints line.
   // False when it did not start or named no account service.
   bool start(const QStringList& options = {}) {
-    _process.start(program(), QStringList{"--account-port", "0", "--web-port", "0",
-                                          "--upstream-port", "0"} + options);
-    if (!_process.waitForStarted(10000)) return false;
-    QDeadlineTimer deadline(10000);
-    while (!_process.canReadLine() && _process.state() == QProcess::Running &&
-           !deadline.hasExpired()) {
-      _process.waitForReadyRead(100);
-    }
-    if (!_process.canReadLine()) return false;
-    _endpoints = QJsonDocument::fromJson(_process.readLine()).object();
-    return accountService().startsWith(QStringLiteral("http://127.0.0.1:"));
+    stop();
+    std::vector<std::string> words;
+    for (const QString& option : options) words.push_back(option.toStdString());
+    _sim = std::make_unique<test_support::SimulatorProcess>(words);
+    if (!_sim->Ready()) qWarning("%s", _sim->Problem().c_str());
+    return _sim->Ready() && accountService().startsWith(QStringLiteral("http://127.0.0.1:"));
   }
 
   void stop() {
-    if (_process.state() == QProcess::NotRunning) return;
-    _process.terminate();
-    if (!_process.waitForFinished(5000)) _process.kill();
-    _process.waitForFinished(1000);
+    if (_sim) _sim->Stop();
   }
 
-  QString accountService() const { return _endpoints.value("account_service").toString(); }
-  QString webApi() const { return _endpoints.value("web_api").toString(); }
+  QString accountService() const { return endpoint("account_service"); }
+  QString webApi() const { return endpoint("web_api"); }
   // "127.0.0.1:port" of the first HTTP upstream.
   QString upstream() const {
-    return _endpoints.value("upstream").toObject().value("http").toArray().first().toString();
+    return ready() ? QString::fromStdString(_sim->UpstreamAddress()) : QString();
   }
-  qint64 processId() const { return _process.processId(); }
+  qint64 processId() const { return _sim ? _sim->Pid() : 0; }
 
   // Points the App's remote services (their deployment settings) at this simulator.
   void exportEndpoints() const {
@@ -86,8 +73,13 @@ class ProviderSimProcess {
   }
 
  private:
-  QProcess _process;
-  QJsonObject _endpoints;
+  bool ready() const { return _sim && _sim->Ready(); }
+  QString endpoint(const char* key) const {
+    return ready() ? QString::fromStdString(_sim->Endpoints().value(key, std::string()))
+                   : QString();
+  }
+
+  std::unique_ptr<test_support::SimulatorProcess> _sim;
 };
 
 // Starts the simulator, points the App's settings at it, and gives its demo account; nothing

@@ -1,5 +1,7 @@
 // Sign-in, the personal centre's actions and sign-out against provider-sim on loopback, with a
 // channel host that runs the real proxy core (qor-core) on "start" and ends it on "close".
+#include <csignal>
+
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -47,7 +49,7 @@ class TestLogin : public QObject {
   // The channel's host: runs the core for "start" when asked to.
   bool _runCore = false;
   QTemporaryDir _coreDir;
-  std::unique_ptr<QProcess> _core;
+  qor::test::ChildProcess _core;
   std::function<void()> _onClose;
 
   void bind(const QString& accountService, const QString& webApi) {
@@ -99,15 +101,14 @@ class TestLogin : public QObject {
       return;
     }
     if (_onClose) _onClose();
-    if (_core) _core->terminate();
+    _core.Signal(SIGTERM);
   }
 
   void startCore() {
-    _core = std::make_unique<QProcess>();
-    _core->setWorkingDirectory(_coreDir.path());
-    _core->start(qor::test::binDir() + QStringLiteral("/qor-core"),
-                 {_startArguments["username"].toString(), _startArguments["password"].toString(),
-                  _startArguments["port"].toString()});
+    _core.Start(qor::test::launchIn(
+        _coreDir.path(), qor::test::binDir() + QStringLiteral("/qor-core"),
+        {_startArguments["username"].toString(), _startArguments["password"].toString(),
+         _startArguments["port"].toString()}));
   }
 
   bool _storedAtLogout = false;
@@ -152,11 +153,7 @@ class TestLogin : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!_http || _http->ended.size() == _http->sent.size(), 10000);
     InitialBinding::release();
     _http = nullptr;
-    if (_core) {
-      _core->terminate();
-      if (!_core->waitForFinished(5000)) _core->kill();
-      _core.reset();
-    }
+    _core.Stop();
   }
 
   void signInStoresTheRecordAndStartsTheCore() {
@@ -345,7 +342,7 @@ class TestLogin : public QObject {
     const auto logout = std::find_if(_http->ended.begin(), _http->ended.end(),
                                      [](const auto& end) { return end.path == kLogout; });
     QCOMPARE(logout->body.value("code", 0), 1);  // the service knew the session
-    QTRY_VERIFY_WITH_TIMEOUT(_core->state() == QProcess::NotRunning, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(_core.HasExited(), 10000);
   }
 
   // With the real core: the account panel's LAN switch goes through the core, shows the secret

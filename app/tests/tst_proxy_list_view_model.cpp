@@ -6,14 +6,15 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 
+#include "child_programs.h"
 #include "common/initial_binding.h"
 #include "common/loading_overlay.h"
 #include "http/install_api_secret.h"
@@ -23,11 +24,6 @@
 using namespace qor::app;
 
 namespace {
-
-QString binDir() {
-  const QString fromEnvironment = qEnvironmentVariable("QOR_TEST_BIN_DIR");
-  return fromEnvironment.isEmpty() ? QStringLiteral(QOR_TEST_BIN_DIR) : fromEnvironment;
-}
 
 // `count` ports ten apart, free on every interface, below the range the system hands out to
 // outgoing connections, so that no connection of the test can take one before the core binds it.
@@ -146,7 +142,7 @@ class ProxyListViewModelTest : public QObject {
   quint16 _apiPort = 0;
   QList<quint16> _ports;  // first port of each stored proxy
   std::unique_ptr<WireRecorder> _wire;
-  std::unique_ptr<QProcess> _core;
+  qor::test::ChildProcess _core;
   std::unique_ptr<ProxyListViewModel> _viewModel;
   QNetworkAccessManager _network;
 
@@ -193,20 +189,20 @@ class ProxyListViewModelTest : public QObject {
   }
 
   void startCore() {
-    _core = std::make_unique<QProcess>();
-    _core->setWorkingDirectory(_dir->path());
-    _core->setProcessChannelMode(QProcess::MergedChannels);
-    _core->start(binDir() + "/qor-core", {"user1", "pass-1", QString::number(_apiPort)});
-    QVERIFY(_core->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(coreAnswers() || _core->state() != QProcess::Running, 10000);
-    QVERIFY2(_core->state() == QProcess::Running, _core->readAll().constData());
+    const QString output = _dir->filePath(QStringLiteral("core.out"));
+    QVERIFY2(_core.Start(qor::test::launchIn(_dir->path(), qor::test::binDir() + "/qor-core",
+                                             {"user1", "pass-1", QString::number(_apiPort)},
+                                             output)),
+             _core.Problem().c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(coreAnswers() || _core.HasExited(), 10000);
+    QFile outputFile(output);
+    QVERIFY2(!_core.HasExited(),
+             outputFile.open(QIODevice::ReadOnly) ? outputFile.readAll().constData() : "");
   }
 
   void stopCore() {
-    if (!_core) return;
-    _core->kill();
-    _core->waitForFinished(5000);
-    _core.reset();
+    _core.Signal(SIGKILL);
+    _core.Wait(std::chrono::seconds(5));
   }
 
   // One GET straight to the core (past the relay); the answer's body.
@@ -246,7 +242,7 @@ class ProxyListViewModelTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!QFile::exists(binDir() + "/qor-core")) QSKIP("qor-core is not built");
+    if (!QFile::exists(qor::test::binDir() + "/qor-core")) QSKIP("qor-core is not built");
     QStandardPaths::setTestModeEnabled(true);
   }
 

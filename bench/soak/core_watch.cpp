@@ -18,11 +18,11 @@ std::optional<std::string> CoreWatch::Crash() const {
 
 void CoreWatch::Run() {
   for (;;) {
-    const std::optional<std::string> ended = core_.Ended();
-    const CoreSample sample = ended ? CoreSample{} : SampleCore(core_.Pid());
+    const std::string ended = core_.HowItEnded();
+    const CoreSample sample = !ended.empty() ? CoreSample{} : SampleCore(core_.Pid());
     {
       std::lock_guard lock(mu_);
-      if (ended) {
+      if (!ended.empty()) {
         crash_ = ended;
         return;
       }

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "child_process.h"
 #include "proc_stats.h"
 #include "stoppable_thread.h"
+#include "support/child_process.h"
 
 namespace qor::soak {
+
+using test_support::ChildProcess;
 
 struct CoreSample {
   bench::DescriptorCount descriptors;

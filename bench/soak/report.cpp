@@ -127,7 +127,7 @@ std::vector<std::string> Faults(const SoakResult& r) {
   if (r.tally.mismatches > 0)
     faults.push_back(Text("%llu tunnels with wrong octets", (unsigned long long)r.tally.mismatches));
   if (r.crash) faults.push_back("the core ended during the run: " + *r.crash);
-  if (!r.crash && r.stopped != ChildProcess::kCleanExit) {
+  if (!r.crash && r.stopped != kCleanExit) {
     faults.push_back("the core did not end cleanly when stopped: " + r.stopped);
   }
   if (r.upstreamEnded) faults.push_back("an upstream stand-in ended during the run: " + *r.upstreamEnded);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classify.h"
@@ -40,6 +41,9 @@ struct ExhaustionFigures {
   bool apiAnswered = false;  // the control API answered then
 };
 
+// How a program that ended well ended, as ChildProcess::HowItEnded says it.
+inline constexpr std::string_view kCleanExit = "exit status 0";
+
 struct SoakResult {
   SoakOptions options;
   std::uint64_t seed = 0;
@@ -50,7 +54,7 @@ struct SoakResult {
   CoreSample peak;
   CoreSample end;  // after the load and a settle
   std::optional<std::string> crash;
-  std::string stopped;         // how the core ended when stopped after the run
+  std::string stopped;         // how the core ended when stopped after the run (kCleanExit)
   std::string coreOutputTail;  // the end of the core's output, when it crashed or did not end cleanly
   std::optional<std::string> upstreamEnded;  // an upstream stand-in that ended during the run
   double loadSeconds = 0;

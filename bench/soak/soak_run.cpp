@@ -19,6 +19,7 @@
 
 #include "bench_net.h"
 #include "load_driver.h"
+#include "open_file_limit.h"
 #include "report.h"
 #include "target.h"
 
@@ -106,7 +107,7 @@ std::string MakeWorkDir() {
 
 bool WaitForPort(std::uint16_t port, ChildProcess& program) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < deadline && !program.Ended()) {
+  while (std::chrono::steady_clock::now() < deadline && !program.HasExited()) {
     asio::io_context io;
     asio::ip::tcp::socket probe(io);
     std::error_code ec;
@@ -119,7 +120,7 @@ bool WaitForPort(std::uint16_t port, ChildProcess& program) {
 
 bool WaitForApi(const ApiClient& api, ChildProcess& core) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < deadline && !core.Ended()) {
+  while (std::chrono::steady_clock::now() < deadline && !core.HasExited()) {
     if (api.Get("/getProxyList").Succeeded()) return true;
     std::this_thread::sleep_for(50ms);
   }
@@ -243,12 +244,12 @@ class SoakRun {
   asio::awaitable<void> Exhaust(seconds span) {
     ExhaustionFigures& e = result_.exhaustion;
     e.ran = true;
-    const rlim_t original = core_.OpenFileLimit();
+    const rlim_t original = OpenFileLimit(core_.Pid());
     e.descriptorsBefore = SampleCore(core_.Pid()).descriptors.Total();
     e.limit = std::max<rlim_t>(256, e.descriptorsBefore * 6 / 10);
     exhaustion_.Open();
     lowLimit_.Open();
-    core_.SetOpenFileLimit(e.limit);
+    SetOpenFileLimit(core_.Pid(), e.limit);
     co_await Load(span);
 
     Say("load stopped; waiting for the core's descriptors to fall below " + std::to_string(e.limit));
@@ -263,7 +264,7 @@ class SoakRun {
     e.probes = kProbes;
     e.probesCompleted = co_await driver_.Probe(kProbes, slots_.Stable());
     e.apiAnswered = api_.Get("/getProxyList").Succeeded();
-    core_.SetOpenFileLimit(original);
+    SetOpenFileLimit(core_.Pid(), original);
     lowLimit_.Close();
   }
 
@@ -323,30 +324,36 @@ SoakResult RunSoak(const SoakOptions& asked) {
     return result;
   }
   const std::string coreOutput = result.workDir + "/core.out";
-  // Forked before any thread of ours exists. The upstreams are processes of their own: each
-  // tunnel costs them two descriptors, and every process here has the same hard limit.
-  std::string error;
-  const std::unique_ptr<ChildProcess> core =
-      ChildProcess::Start({{options.core, "demo", "demo-pass-2024", std::to_string(ports.api)},
-                           result.workDir,
-                           coreOutput,
-                           options.coreOpenFiles},
-                          error);
+  // Forked before any thread of ours exists, each ended with the soak. The upstreams are
+  // processes of their own: each tunnel costs them two descriptors, and every process here has
+  // the same hard limit.
+  const auto launchIn = [&](std::vector<std::string> args, const std::string& output, rlim_t openFiles) {
+    return test_support::Launch{.args = std::move(args),
+                                .dir = result.workDir,
+                                .out = test_support::ToFile(output),
+                                .err = test_support::WithOutput(),
+                                .openFiles = openFiles,
+                                .endsWithParent = true};
+  };
+  ChildProcess core;
+  const bool coreStarted =
+      core.Start(launchIn({options.core, "demo", "demo-pass-2024", std::to_string(ports.api)}, coreOutput,
+                          options.coreOpenFiles));
   std::vector<std::unique_ptr<ChildProcess>> upstreams;
   for (const std::uint16_t port : {ports.upstreamA, ports.upstreamB}) {
-    if (!core) break;
-    upstreams.push_back(ChildProcess::Start({{options.bench, "upstream", std::to_string(port)},
-                                             result.workDir,
-                                             result.workDir + "/upstream-" + std::to_string(port) + ".out",
-                                             0},
-                                            error));
-    if (!upstreams.back() || !WaitForPort(port, *upstreams.back())) {
-      result.setupError = "the upstream stand-in did not listen on " + std::to_string(port) + " " + error;
+    if (!coreStarted) break;
+    upstreams.push_back(std::make_unique<ChildProcess>());
+    ChildProcess& upstream = *upstreams.back();
+    const bool started = upstream.Start(
+        launchIn({options.bench, "upstream", std::to_string(port)},
+                 result.workDir + "/upstream-" + std::to_string(port) + ".out", 0));
+    if (!started || !WaitForPort(port, upstream)) {
+      result.setupError = "the upstream stand-in did not listen on " + std::to_string(port) + " " + upstream.Problem();
       return result;
     }
   }
-  if (!core) {
-    result.setupError = "cannot start " + options.core + ": " + error;
+  if (!coreStarted) {
+    result.setupError = "cannot start " + options.core + ": " + core.Problem();
     return result;
   }
   IoThread targets;
@@ -354,7 +361,7 @@ SoakResult RunSoak(const SoakOptions& asked) {
   StartTarget(targets.io(), ports.target, result.seed, ledger);
 
   const ApiClient api(ports.api);
-  if (!WaitForApi(api, *core)) {
+  if (!WaitForApi(api, core)) {
     result.setupError = "the core's control API did not answer; see " + result.workDir + "/core.out";
     return result;
   }
@@ -364,18 +371,21 @@ SoakResult RunSoak(const SoakOptions& asked) {
     result.setupError = failure;
     return result;
   }
-  result.fresh = SampleCore(core->Pid());
+  result.fresh = SampleCore(core.Pid());
 
-  SoakRun run(result, *core, api, slots, ports);
+  SoakRun run(result, core, api, slots, ports);
   run.Run();
   targets.Stop();
   for (const auto& upstream : upstreams) {
-    if (const std::optional<std::string> ended = upstream->Ended()) result.upstreamEnded = *ended;
+    if (const std::string ended = upstream->HowItEnded(); !ended.empty()) result.upstreamEnded = ended;
   }
   result.tally = CountOutcomes(run.Outcomes(), ledger, {options.headDeadline, options.answerDeadline, options.farEnd});
   // A sanitizer's report at exit (leaks) shows in the exit status.
-  if (!result.crash) result.stopped = core->Stop();
-  if (result.crash || result.stopped != ChildProcess::kCleanExit) {
+  if (!result.crash) {
+    core.Stop();
+    result.stopped = core.HowItEnded();
+  }
+  if (result.crash || result.stopped != kCleanExit) {
     result.coreOutputTail = TailOf(coreOutput, kCoreOutputLines);
   }
   return result;

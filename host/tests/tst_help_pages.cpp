@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "common/loading_overlay.h"
+#include "link_catcher.h"
 #include "linked_screen_fixture.h"
 #include "utils/code_samples.h"
 #include "view_model/tutorial_view_model.h"
@@ -18,17 +19,9 @@
 using namespace qor::app;
 using qor::test::controller;
 using qor::test::findItem;
+using qor::test::LinkCatcher;
 
 namespace {
-
-// Receives what "Open Link" hands to the desktop.
-class LinkCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-};
 
 TutorialViewModel& tutorial() { return *controller().tutorialViewModel(); }
 

@@ -10,26 +10,15 @@
 #include <QWindow>
 
 #include "common/loading_overlay.h"
+#include "link_catcher.h"
 #include "linked_screen_fixture.h"
 #include "s5_proxy_plugin.h"
 
 using namespace qor::app;
 using qor::test::controller;
 using qor::test::findItem;
+using qor::test::LinkCatcher;
 using qor::test::listViewModel;
-
-namespace {
-
-// Receives what "Open Link" hands to the desktop.
-class LinkCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-};
-
-}  // namespace
 
 class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
   Q_OBJECT

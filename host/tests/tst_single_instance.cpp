@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "child_programs.h"
 #include "data_directory.h"
 #include "single_instance.h"
 
@@ -43,7 +44,7 @@ class TestSingleInstance : public QObject {
   }
 
   void programStartedTwiceKeepsOneProcess() {
-    const QString program = qEnvironmentVariable("QOR_TEST_BIN_DIR") + "/QorManager";
+    const QString program = qor::test::binDir() + "/QorManager";
     if (!QFileInfo::exists(program)) QSKIP("QorManager is not built");
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -4,11 +4,13 @@
 
 namespace qor::test_support {
 
-std::filesystem::path BinPath(const std::string& name) {
+std::filesystem::path BinDir() {
   const char* dir = std::getenv("QOR_TEST_BIN_DIR");
-  if (dir != nullptr && *dir != '\0') return std::filesystem::path(dir) / name;
+  if (dir != nullptr && *dir != '\0') return dir;
   std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / name;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
+
+std::filesystem::path BinPath(const std::string& name) { return BinDir() / name; }
 
 }  // namespace qor::test_support

@@ -5,8 +5,11 @@
 
 namespace qor::test_support {
 
-// A file of the build's bin directory ($QOR_TEST_BIN_DIR, which ctest sets; else the running
-// test's own directory), such as a program the tests run.
+// The build's bin directory ($QOR_TEST_BIN_DIR, which ctest sets; else the running test's own
+// directory), where the programs the tests run are.
+std::filesystem::path BinDir();
+
+// A file of that directory, such as a program the tests run.
 std::filesystem::path BinPath(const std::string& name);
 
 }  // namespace qor::test_support

@@ -3,6 +3,7 @@
 // the test says. Every wait is bounded unless the test asks otherwise, and a child still running
 // when its ChildProcess ends is stopped (SIGTERM, then SIGKILL after a grace period).
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -39,6 +40,8 @@ struct Launch {
   Stream out;                     // standard output
   Stream err;                     // standard error
   std::chrono::milliseconds grace = 10s;  // from SIGTERM to SIGKILL when the child is stopped
+  rlim_t openFiles = 0;                   // above 0: the child's soft and hard open-file limit
+  bool endsWithParent = false;            // SIGTERM to the child when the starting thread ends
 };
 
 // Waits with no time limit.
@@ -52,13 +55,19 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts the program, after stopping any this one ran before; false when it did not start.
+  // Starts the program, after stopping any this one ran before; false when it did not start,
+  // with the reason in Problem().
   bool Start(Launch launch);
+  const std::string& Problem() const { return problem_; }
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
   // True once the program has ended (it is then reaped) or when none was started.
   bool HasExited();
   void Signal(int signal);
+
+  // How the program ended ("exit status 0", "signal 11") once it has; empty while it runs or when
+  // none was started.
+  std::string HowItEnded();
 
   // The exit status (128 + the signal's number when a signal ended it), or -1 when the program
   // has not ended within `limit` or never started.
@@ -76,9 +85,13 @@ class ChildProcess {
   std::string Read(std::chrono::milliseconds limit, bool oneLine);
   void ClosePipe();
 
+  void Reaped(int waitStatus);
+
   pid_t pid_ = -1;
   bool reaped_ = false;
+  int waitStatus_ = 0;  // as waitpid gave it, once reaped
   int status_ = -1;
+  std::string problem_;
   int out_ = -1;  // the read end of a piped standard output
   std::chrono::milliseconds grace_ = 10s;
 };

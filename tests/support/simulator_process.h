@@ -37,6 +37,7 @@ class SimulatorProcess {
   std::uint64_t IdleCloses() const;
   void ClearLogins() const;
 
+  pid_t Pid() const { return process_.Pid(); }
   // Stops it (SIGTERM) and returns its exit status.
   int Stop() { return process_.Stop(); }
 

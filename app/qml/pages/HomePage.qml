@@ -85,7 +85,8 @@ Rectangle {
         onPressed: HomePageController.closeAllPopupView()
     }
     Shortcut {
-        sequence: StandardKey.Cancel
+        // Qt 6.4's qmllint has no type information for the StandardKey enumeration.
+        sequence: StandardKey.Cancel // qmllint disable unqualified
         enabled: HomePageController.loginViewModel.showPersonalCenter
         onActivated: HomePageController.closeAllPopupView()
     }

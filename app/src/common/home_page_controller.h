@@ -38,21 +38,22 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(bool showConfigSetting READ showConfigSetting WRITE setShowConfigSetting NOTIFY
                  showConfigSettingChanged)
   Q_PROPERTY(QString deviceIP READ deviceIP NOTIFY deviceIPChanged)
-  Q_PROPERTY(HoverManager* hoverManager READ hoverManager CONSTANT)
-  Q_PROPERTY(WindowUtil* windowUtil READ windowUtil CONSTANT)
-  Q_PROPERTY(ProxyListViewModel* proxyListViewModel READ proxyListViewModel CONSTANT)
-  Q_PROPERTY(CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
-  Q_PROPERTY(ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
-  Q_PROPERTY(GeneralSettingsViewModel* generalSettingsViewModel READ generalSettingsViewModel
+  // The view models' types in full: qmllint matches a property's type by its qualified name.
+  Q_PROPERTY(qor::app::HoverManager* hoverManager READ hoverManager CONSTANT)
+  Q_PROPERTY(qor::app::WindowUtil* windowUtil READ windowUtil CONSTANT)
+  Q_PROPERTY(qor::app::ProxyListViewModel* proxyListViewModel READ proxyListViewModel CONSTANT)
+  Q_PROPERTY(qor::app::CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
+  Q_PROPERTY(qor::app::ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
+  Q_PROPERTY(qor::app::GeneralSettingsViewModel* generalSettingsViewModel READ generalSettingsViewModel
                  CONSTANT)
-  Q_PROPERTY(LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
-  Q_PROPERTY(LanAccessViewModel* lanAccessViewModel READ lanAccessViewModel CONSTANT)
-  Q_PROPERTY(PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
-  Q_PROPERTY(SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
-  Q_PROPERTY(UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
-  Q_PROPERTY(TutorialViewModel* tutorialViewModel READ tutorialViewModel CONSTANT)
-  Q_PROPERTY(AutostartViewModel* autostartViewModel READ autostartViewModel CONSTANT)
-  Q_PROPERTY(SystemProxyViewModel* systemProxyViewModel READ systemProxyViewModel CONSTANT)
+  Q_PROPERTY(qor::app::LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
+  Q_PROPERTY(qor::app::LanAccessViewModel* lanAccessViewModel READ lanAccessViewModel CONSTANT)
+  Q_PROPERTY(qor::app::PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
+  Q_PROPERTY(qor::app::SearchViewModel* searchViewModel READ searchViewModel CONSTANT)
+  Q_PROPERTY(qor::app::UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
+  Q_PROPERTY(qor::app::TutorialViewModel* tutorialViewModel READ tutorialViewModel CONSTANT)
+  Q_PROPERTY(qor::app::AutostartViewModel* autostartViewModel READ autostartViewModel CONSTANT)
+  Q_PROPERTY(qor::app::SystemProxyViewModel* systemProxyViewModel READ systemProxyViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;

@@ -3,7 +3,9 @@
 namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
-// "Manual configuration" and "Manual Configuration" are two keys.
+// "Manual configuration" and "Manual Configuration" are two keys. One entry a line, however long,
+// so that an entry is found and reviewed whole.
+// clang-format off
 const std::array<TranslationEntry, 173> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
@@ -187,5 +189,6 @@ const std::array<TranslationEntry, 173> kChineseTable = {{
     {"This desktop's proxy settings are not supported", "不支持此桌面的代理設置"},
     {"The earlier proxy settings could not be saved", "無法保存之前的代理設置"},
 }};
+// clang-format on
 
 }  // namespace qor::app

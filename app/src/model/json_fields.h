@@ -62,11 +62,14 @@ inline Json toJsonValue(double number) { return number; }
 inline Json toJsonValue(bool flag) { return flag; }
 inline Json toJsonValue(const Json& value) { return value; }
 
+// clang-format 14 runs a requires clause into the declaration after it.
+// clang-format off
 template <class Record>
   requires requires(const Record& record) { record.toJson(); }
 Json toJsonValue(const Record& record) {
   return record.toJson();
 }
+// clang-format on
 
 // Absent members are written as null, so every record keeps all of its keys.
 template <class T>

@@ -13,7 +13,7 @@ namespace qor::app {
 class HomePageController;
 class SearchViewModel;
 
-class ChangeProxyViewModel : public ProxyFormViewModel {
+class ChangeProxyViewModel : public qor::app::ProxyFormViewModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")

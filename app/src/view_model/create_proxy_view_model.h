@@ -12,7 +12,7 @@ namespace qor::app {
 class HomePageController;
 class SearchViewModel;
 
-class CreateProxyViewModel : public ProxyFormViewModel {
+class CreateProxyViewModel : public qor::app::ProxyFormViewModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")

@@ -18,7 +18,7 @@ namespace qor::app {
 
 class SearchViewModel;
 
-class ProxyFormViewModel : public AreaResource {
+class ProxyFormViewModel : public qor::app::AreaResource {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The create and change view models are one")

@@ -27,7 +27,7 @@ class ProxyListViewModel : public QObject {
   QML_UNCREATABLE("Owned by the home controller")
   Q_PROPERTY(bool isSelectAll READ isSelectAll WRITE setIsSelectAll NOTIFY isSelectAllChanged)
   // The table's rows (proxyList), updated row by row.
-  Q_PROPERTY(ProxyListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(qor::app::ProxyListModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedProxyListChanged)
   // How many proxies "Batch delete" would delete.
   Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedProxyListChanged)
@@ -52,8 +52,8 @@ class ProxyListViewModel : public QObject {
   Q_PROPERTY(int exportHost READ exportHost WRITE setExportHost NOTIFY exportChanged)
   Q_PROPERTY(QString exportText READ exportText NOTIFY exportChanged)
   // The rows' live status and the traffic chart; the "Check" popup.
-  Q_PROPERTY(ProxyStatsViewModel* stats READ stats CONSTANT)
-  Q_PROPERTY(ProxyCheckViewModel* check READ check CONSTANT)
+  Q_PROPERTY(qor::app::ProxyStatsViewModel* stats READ stats CONSTANT)
+  Q_PROPERTY(qor::app::ProxyCheckViewModel* check READ check CONSTANT)
 
  public:
   static constexpr int kRetryPeriodMs = 1000;

@@ -38,9 +38,9 @@ class SearchViewModel : public QObject {
   Q_PROPERTY(QStringList stateList READ stateList NOTIFY stateListChanged)
   Q_PROPERTY(QStringList cityList READ cityList NOTIFY cityListChanged)
   // The rows of the three floating lists, filtered by what the user typed.
-  Q_PROPERTY(AreaListModel* countryModels READ countryModels CONSTANT)
-  Q_PROPERTY(AreaListModel* stateModels READ stateModels CONSTANT)
-  Q_PROPERTY(AreaListModel* cityModels READ cityModels CONSTANT)
+  Q_PROPERTY(qor::app::AreaListModel* countryModels READ countryModels CONSTANT)
+  Q_PROPERTY(qor::app::AreaListModel* stateModels READ stateModels CONSTANT)
+  Q_PROPERTY(qor::app::AreaListModel* cityModels READ cityModels CONSTANT)
 
  public:
   using Then = std::function<void(const QString& name)>;

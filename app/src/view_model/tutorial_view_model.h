@@ -38,7 +38,7 @@ class TutorialViewModel : public QObject {
   // The URL field: the selected API's URL until the user edits it.
   Q_PROPERTY(QString apiUrlController READ apiUrlController WRITE setApiUrlController NOTIFY
                  apiUrlControllerChanged)
-  Q_PROPERTY(ParamGuideListModel* paramGuideModels READ paramGuideModels CONSTANT)
+  Q_PROPERTY(qor::app::ParamGuideListModel* paramGuideModels READ paramGuideModels CONSTANT)
 
  public:
   explicit TutorialViewModel(QObject* parent = nullptr);

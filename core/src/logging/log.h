@@ -49,11 +49,14 @@ inline std::string ToText(const Error& e) { return e ? e.Text() : std::string("<
 inline std::string ToText(const std::error_code& e) { return e ? e.message() : std::string("<nil>"); }
 inline std::string ToText(const std::exception& e) { return e.what(); }
 inline std::string ToText(bool b) { return b ? "true" : "false"; }
+// clang-format 14 runs a requires clause into the declaration after it.
+// clang-format off
 template <class T>
   requires std::is_integral_v<T>
 std::string ToText(T v) {
   return std::to_string(v);
 }
+// clang-format on
 // Shortest text that reads back as the same number: 1.5, 100000, 1e+06, 1.25e-05, NaN, +Inf.
 std::string ToText(float v);
 std::string ToText(double v);

@@ -10,6 +10,7 @@
 
 #include "crypto_text.h"
 #include "payload_cipher.h"
+#include "support/bin_path.h"
 
 namespace provsim::test {
 namespace {
@@ -24,10 +25,7 @@ void SetTimeouts(int fd) {
 
 }  // namespace
 
-std::filesystem::path BuiltDataDir() {
-  const char* bin = std::getenv("QOR_TEST_BIN_DIR");
-  return std::filesystem::path(bin ? bin : ".") / "provider-sim-data";
-}
+std::filesystem::path BuiltDataDir() { return qor::test_support::BinPath("provider-sim-data"); }
 
 httplib::Headers AppHeaders() {
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(

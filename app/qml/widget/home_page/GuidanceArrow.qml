@@ -19,6 +19,7 @@ Item {
         width: 14
         height: 14
         source: Utils.imageWithName("arrowRightBlue.png")
-        sourceSize: Qt.size(14, 14)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(14, 14) // qmllint disable type
     }
 }

@@ -24,7 +24,8 @@ Rectangle {
             width: 16
             height: 16
             source: box.icon !== "" ? Utils.imageWithName(box.icon) : ""
-            sourceSize: Qt.size(16, 16)
+            // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+            sourceSize: Qt.size(16, 16) // qmllint disable type
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -23,11 +23,12 @@ Rectangle {
             LanguageSelectCell {
                 required property int index
                 objectName: "languageCell" + index
-                width: list.width
-                height: list.rowHeight
-                name: list.languages[index].name
-                isSelected: list.languages[index].isSelected
-                onTapped: list.selected(index)
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                width: list.width // qmllint disable unqualified
+                height: list.rowHeight // qmllint disable unqualified
+                name: list.languages[index].name // qmllint disable unqualified
+                isSelected: list.languages[index].isSelected // qmllint disable unqualified
+                onTapped: list.selected(index) // qmllint disable unqualified
             }
         }
     }

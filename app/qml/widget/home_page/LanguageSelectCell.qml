@@ -38,7 +38,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 14
         height: 14
-        sourceSize: Qt.size(14, 14)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(14, 14) // qmllint disable type
         source: Utils.imageWithName(cell.isSelected ? "language_sel.png"
                                     : cell.hovered ? "language_hov.png" : "language_nor.png")
     }

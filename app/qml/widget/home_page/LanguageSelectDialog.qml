@@ -22,7 +22,9 @@ Popup {
         color: Theme.surfaceMuted
     }
 
-    contentItem: Column {
+    // The ids inside make the content be created with the dialog instead of deferred: fine for a
+    // dialog this small, made once.
+    contentItem: Column { // qmllint disable deferred-property-id
         Rectangle {
             width: dialog.width
             height: 40
@@ -47,7 +49,8 @@ Popup {
                     width: 26
                     height: 24
                     source: Utils.imageWithName("personalCenter_logo.png")
-                    sourceSize: Qt.size(26, 24)
+                    // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                    sourceSize: Qt.size(26, 24) // qmllint disable type
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -64,7 +67,8 @@ Popup {
                 width: 12
                 height: 12
                 source: Utils.imageWithName("close.png")
-                sourceSize: Qt.size(12, 12)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(12, 12) // qmllint disable type
 
                 TapHandler {
                     onTapped: dialog.close()

@@ -45,7 +45,8 @@ Popup {
                     width: 16
                     height: 16
                     source: Utils.imageWithName("close.png")
-                    sourceSize: Qt.size(16, 16)
+                    // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                    sourceSize: Qt.size(16, 16) // qmllint disable type
 
                     TapHandler {
                         onTapped: dialog.vm.showLoginView = false
@@ -120,7 +121,8 @@ Popup {
                         height: 20
                         source: Utils.imageWithName(dialog.vm.obscurePassword ? "invisible.png"
                                                                               : "visible.png")
-                        sourceSize: Qt.size(20, 20)
+                        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                        sourceSize: Qt.size(20, 20) // qmllint disable type
                     }
                     TapHandler {
                         onTapped: dialog.vm.obscurePassword = !dialog.vm.obscurePassword

@@ -59,7 +59,8 @@ Item {
                 width: 30
                 height: 30
                 source: Utils.imageWithName("personalCenter_account.png")
-                sourceSize: Qt.size(30, 30)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(30, 30) // qmllint disable type
             }
             Text {
                 objectName: "personalCenterUsername"
@@ -83,7 +84,8 @@ Item {
                 width: 20
                 height: 20
                 source: Utils.imageWithName("personalCenter_email.png")
-                sourceSize: Qt.size(20, 20)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(20, 20) // qmllint disable type
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -5,6 +5,7 @@ import QorApp
 // the program and stops its proxies, "Minimise" keeps it running in the task bar, Escape takes
 // the question back and leaves the window as it is.
 ConfirmDialog {
+    id: prompt
     objectName: "quitPrompt"
     message: qsTr("Quit QorManager and stop its proxies, or minimise the window?")
     sureText: qsTr("Quit")
@@ -20,8 +21,9 @@ ConfirmDialog {
     required property WindowUtil windowUtil
 
     Shortcut {
-        sequence: StandardKey.Cancel
-        enabled: windowUtil.showQuitPrompt
-        onActivated: windowUtil.showQuitPrompt = false
+        // Qt 6.4's qmllint has no type information for the StandardKey enumeration.
+        sequence: StandardKey.Cancel // qmllint disable unqualified
+        enabled: prompt.windowUtil.showQuitPrompt
+        onActivated: prompt.windowUtil.showQuitPrompt = false
     }
 }

@@ -45,7 +45,8 @@ Rectangle {
         width: 147
         height: 15
         source: Utils.imageWithName("qorLogo.png")
-        sourceSize: Qt.size(147, 15)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(147, 15) // qmllint disable type
     }
 
     Row {
@@ -61,7 +62,8 @@ Rectangle {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: Utils.imageWithName("language.png")
-                sourceSize: Qt.size(16, 16)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(16, 16) // qmllint disable type
             }
             Text {
                 objectName: "languageLabel"
@@ -73,7 +75,7 @@ Rectangle {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: Utils.imageWithName("arrowDownWhite.png")
-                sourceSize: Qt.size(14, 14)
+                sourceSize: Qt.size(14, 14) // qmllint disable type
             }
 
             // Takes the press: the bar under it neither moves the window nor sees a double click.
@@ -107,7 +109,8 @@ Rectangle {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: Utils.imageWithName("head.png")
-                sourceSize: Qt.size(20, 20)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(20, 20) // qmllint disable type
             }
             Text {
                 objectName: "accountName"
@@ -119,7 +122,7 @@ Rectangle {
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: Utils.imageWithName("arrowDownWhite.png")
-                sourceSize: Qt.size(14, 14)
+                sourceSize: Qt.size(14, 14) // qmllint disable type
             }
 
             TapHandler {

@@ -17,7 +17,8 @@ Item {
         color: Theme.scrim
     }
     Shortcut {
-        sequence: StandardKey.Cancel
+        // Qt 6.4's qmllint has no type information for the StandardKey enumeration.
+        sequence: StandardKey.Cancel // qmllint disable unqualified
         enabled: notice.visible && !notice.vm.isForced
         onActivated: notice.vm.remindLater()
     }
@@ -52,7 +53,8 @@ Item {
                 width: 12
                 height: 12
                 source: Utils.imageWithName("close.png")
-                sourceSize: Qt.size(12, 12)
+                // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+                sourceSize: Qt.size(12, 12) // qmllint disable type
 
                 TapHandler {
                     onTapped: notice.vm.remindLater()
@@ -66,7 +68,7 @@ Item {
                 width: 68
                 height: 68
                 source: Utils.imageWithName("tray_icon.png")
-                sourceSize: Qt.size(68, 68)
+                sourceSize: Qt.size(68, 68) // qmllint disable type
             }
             Column {
                 anchors.top: appIcon.top

@@ -20,7 +20,8 @@ Rectangle {
         width: 16
         height: 16
         source: button.icon
-        sourceSize: Qt.size(16, 16)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(16, 16) // qmllint disable type
     }
 
     MouseArea {

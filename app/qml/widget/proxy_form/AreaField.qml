@@ -50,7 +50,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 14
         height: 14
-        sourceSize: Qt.size(28, 28)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(28, 28) // qmllint disable type
         source: Utils.imageWithName(field.listShown ? "dropUp.png" : "dropDown.png")
         MouseArea {
             anchors.fill: parent

@@ -59,7 +59,8 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: list.picked(cell.name)
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                onClicked: list.picked(cell.name) // qmllint disable unqualified
             }
         }
     }

@@ -49,7 +49,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            sourceSize: Qt.size(28, 28)
+            // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+            sourceSize: Qt.size(28, 28) // qmllint disable type
             source: Utils.imageWithName(popup.opened ? "dropUp.png" : "dropDown.png")
         }
         MouseArea {
@@ -81,27 +82,30 @@ Item {
             model: select.items
             boundsBehavior: Flickable.StopAtBounds
             delegate: Rectangle {
+                id: entry
                 required property var modelData
                 required property int index
-                objectName: select.objectName + "Item" + index
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                objectName: select.objectName + "Item" + index // qmllint disable unqualified
                 width: ListView.view.width
-                height: select.entryHeight
+                height: select.entryHeight // qmllint disable unqualified
                 color: itemHover.hovered ? Theme.rowHover : Theme.surface
                 HoverHandler { id: itemHover }
                 Text {
                     x: 10
                     width: parent.width - 20
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr(modelData.label)
+                    text: qsTr(entry.modelData.label)
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontNormal
-                    color: modelData.value === select.value ? Theme.accent : Theme.textPrimary
+                    color: entry.modelData.value === select.value ? Theme.accent : Theme.textPrimary
                 }
                 MouseArea {
                     anchors.fill: parent
                     // The owner stores the value; `value` follows it from there.
                     onClicked: {
-                        select.chosen(modelData.value)
+                        // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                        select.chosen(entry.modelData.value) // qmllint disable unqualified
                         popup.close()
                     }
                 }

@@ -21,8 +21,9 @@ ModalDialog {
         property alias label: labelText.text
         property alias value: valueText.text
         property string valueObjectName
-        x: dialog.margin
-        width: dialog.width - 2 * dialog.margin
+        // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+        x: dialog.margin // qmllint disable unqualified
+        width: dialog.width - 2 * dialog.margin // qmllint disable unqualified
         spacing: 12
         Text {
             id: labelText

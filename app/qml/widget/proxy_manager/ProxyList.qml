@@ -56,11 +56,12 @@ Item {
 
         delegate: ProxyRow {
             width: ListView.view.width
-            columnWidths: list.columnWidths
-            vm: list.vm
-            hover: list.hover
-            systemProxy: list.systemProxy
-            hoveredRowIndex: list.hoveredRowIndex
+            // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+            columnWidths: list.columnWidths // qmllint disable unqualified
+            vm: list.vm // qmllint disable unqualified
+            hover: list.hover // qmllint disable unqualified
+            systemProxy: list.systemProxy // qmllint disable unqualified
+            hoveredRowIndex: list.hoveredRowIndex // qmllint disable unqualified
             onIconEntered: (row) => list.hoveredRowIndex = row
             onEditRequested: (row) => list.editRequested(row)
         }

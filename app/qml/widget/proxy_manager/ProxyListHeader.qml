@@ -66,13 +66,14 @@ Item {
             model: header.titles.length - 1
             Item {
                 required property int index
-                width: header.columnWidths[index + 1]
-                height: header.height
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                width: header.columnWidths[index + 1] // qmllint disable unqualified
+                height: header.height // qmllint disable unqualified
                 Text {
                     x: 16
                     width: parent.width - 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: header.titles[index + 1]
+                    text: header.titles[index + 1] // qmllint disable unqualified
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontNormal
                     color: Theme.textMuted

@@ -61,8 +61,9 @@ Rectangle {
 
     component Cell: Item {
         property int column
-        width: row.columnWidths[column]
-        height: row.height
+        // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+        width: row.columnWidths[column] // qmllint disable unqualified
+        height: row.height // qmllint disable unqualified
     }
     // A cell's text on one line, cut with an ellipsis; a cut text shows whole in a tooltip.
     component CellText: Text {
@@ -257,6 +258,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 Rectangle {
+                    id: statusMark
                     objectName: "rowStatusMark"
                     readonly property string status: row.status
                     readonly property string tooltipText: row.status === "failing" ? row.lastFailure
@@ -271,7 +273,7 @@ Rectangle {
                     ThemedToolTip {
                         objectName: "rowStatusTooltip"
                         visible: markHover.hovered
-                        text: parent.tooltipText
+                        text: statusMark.tooltipText
                     }
                 }
                 Column {

@@ -74,6 +74,9 @@ ModalDialog {
             backgroundColor: Theme.surface
             margins { left: 8; right: 16; top: 4; bottom: 8 }
 
+            // Debian's Qt 6.4 Charts type file names ValueAxis's base (QValueAxis) but does not
+            // describe it, so qmllint knows neither the type nor its properties; both run.
+            // qmllint disable import type property
             ValueAxis {
                 id: timeAxis
                 min: -300
@@ -94,17 +97,18 @@ ModalDialog {
                 gridLineColor: Theme.divider
                 titleText: "KB/s"
             }
+            // qmllint enable import type property
             LineSeries {
                 id: upSeries
-                axisX: timeAxis
-                axisY: rateAxis
+                axisX: timeAxis // qmllint disable type
+                axisY: rateAxis // qmllint disable type
                 color: Theme.accent
                 width: 2
             }
             LineSeries {
                 id: downSeries
-                axisX: timeAxis
-                axisY: rateAxis
+                axisX: timeAxis // qmllint disable type
+                axisY: rateAxis // qmllint disable type
                 color: Theme.positive
                 width: 2
             }

@@ -14,7 +14,8 @@ Item {
         Image {
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/images/back.svg"
-            sourceSize: Qt.size(14, 14)
+            // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+            sourceSize: Qt.size(14, 14) // qmllint disable type
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -19,7 +19,8 @@ Item {
         anchors.centerIn: parent
         width: icon.iconSize
         height: icon.iconSize
-        sourceSize: Qt.size(icon.iconSize * 2, icon.iconSize * 2)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(icon.iconSize * 2, icon.iconSize * 2) // qmllint disable type
         source: Utils.imageWithName(icon.hovered ? icon.hoverImage : icon.image)
     }
 

@@ -22,7 +22,8 @@ Item {
             width: 20
             height: 20
             source: Utils.imageWithName(row.hovered ? row.hoverIcon : row.normalIcon)
-            sourceSize: Qt.size(20, 20)
+            // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+            sourceSize: Qt.size(20, 20) // qmllint disable type
         }
         Row {
             id: texts

@@ -25,9 +25,10 @@ ScrollView {
             width: 2
             height: 14
             color: Theme.textPrimary
-            visible: area.cursorVisible
+            // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+            visible: area.cursorVisible // qmllint disable unqualified
             SequentialAnimation on opacity {
-                running: area.cursorVisible
+                running: area.cursorVisible // qmllint disable unqualified
                 loops: Animation.Infinite
                 NumberAnimation { to: 1; duration: 0 }
                 PauseAnimation { duration: 500 }

@@ -13,7 +13,8 @@ Item {
     Image {
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(36, 36)
+        // Qt 6.4's qmllint types Qt.size() as QSizeF; sourceSize takes it as a QSize.
+        sourceSize: Qt.size(36, 36) // qmllint disable type
         source: flag.source
         onStatusChanged: if (status === Image.Error) source = Utils.imageWithName("peer.png")
     }

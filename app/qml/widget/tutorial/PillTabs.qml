@@ -17,10 +17,12 @@ Row {
     Repeater {
         model: tabs.labels
         delegate: Rectangle {
+            id: tab
             required property string modelData
             required property int index
-            readonly property bool current: index === tabs.currentIndex
-            objectName: tabs.objectNamePrefix + index
+            // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+            readonly property bool current: index === tabs.currentIndex // qmllint disable unqualified
+            objectName: tabs.objectNamePrefix + index // qmllint disable unqualified
             height: 24
             width: label.implicitWidth + 24
             radius: 12
@@ -31,14 +33,15 @@ Row {
             Text {
                 id: label
                 anchors.centerIn: parent
-                text: modelData
+                text: tab.modelData
                 font.pixelSize: Theme.fontNormal
-                color: current ? Theme.textOnAccent : Theme.textMuted
+                color: tab.current ? Theme.textOnAccent : Theme.textMuted
             }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: tabs.selected(index)
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                onClicked: tabs.selected(tab.index) // qmllint disable unqualified
             }
         }
     }

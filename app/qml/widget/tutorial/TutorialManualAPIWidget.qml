@@ -17,31 +17,34 @@ Column {
             model: [qsTr("Add Config"), qsTr("Get All Config"), qsTr("Delete Config"),
                 qsTr("Switch IP"), qsTr("Change Config"), qsTr("Extract")]
             delegate: Item {
+                id: apiTab
                 required property string modelData
                 required property int index
-                readonly property bool current: index === api.vm.apiTypeIndex
+                // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                readonly property bool current: index === api.vm.apiTypeIndex // qmllint disable unqualified
                 objectName: "apiTab" + index
                 width: tabLabel.implicitWidth
                 height: 30
                 Text {
                     id: tabLabel
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData
+                    text: apiTab.modelData
                     font.pixelSize: Theme.fontTitle
-                    font.bold: current
-                    color: current ? Theme.textPrimary : Theme.textMuted
+                    font.bold: apiTab.current
+                    color: apiTab.current ? Theme.textPrimary : Theme.textMuted
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 2
                     color: Theme.accent
-                    visible: current
+                    visible: apiTab.current
                 }
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: api.vm.selectApiType(index)
+                    // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+                    onClicked: api.vm.selectApiType(apiTab.index) // qmllint disable unqualified
                 }
             }
         }

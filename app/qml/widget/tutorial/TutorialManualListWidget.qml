@@ -50,12 +50,14 @@ Column {
     Repeater {
         model: table.rows
         delegate: Rectangle {
+            id: paramRow
             required property string name
             required property string type
             required property string explanation
             required property int index
             objectName: "paramRow" + index
-            width: table.width
+            // Qt 6.4's qmllint does not see this file's ids inside a delegate or component; they are in scope there.
+            width: table.width // qmllint disable unqualified
             height: Math.max(36, explanationText.height + 16)
             color: Theme.surface
             border.width: 1
@@ -63,13 +65,13 @@ Column {
 
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                Cell { width: table.unit; text: name; color: Theme.textPrimary }
-                Cell { width: table.unit; text: type; color: Theme.textPrimary }
-                Cell { width: table.unit; text: qsTr("true"); color: Theme.positive }
+                Cell { width: table.unit; text: paramRow.name; color: Theme.textPrimary } // qmllint disable unqualified
+                Cell { width: table.unit; text: paramRow.type; color: Theme.textPrimary } // qmllint disable unqualified
+                Cell { width: table.unit; text: qsTr("true"); color: Theme.positive } // qmllint disable unqualified
                 TextEdit {
                     id: explanationText
                     objectName: "paramExplanation"
-                    width: table.unit * 2
+                    width: table.unit * 2 // qmllint disable unqualified
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 16
                     rightPadding: 16
@@ -79,7 +81,7 @@ Column {
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Theme.fontNormal
                     color: Theme.textPrimary
-                    text: explanation
+                    text: paramRow.explanation
                 }
             }
         }
