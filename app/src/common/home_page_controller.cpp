@@ -80,6 +80,9 @@ void HomePageController::startProxy() {
   const StoredAccount account = storedAccount(storage.getLoginModel());
   getUUID(storage);
   S5ProxyPlugin::startProxy(account.password, apiPort(), account.username);
+  // A core that starts records requests; the stored "Record requests" reaches it with its first
+  // answer.
+  _proxyListViewModel.requestLog()->sendSettingOnNextAnswer();
   _proxyListViewModel.getProxyDetailList();
 }
 

@@ -7,10 +7,12 @@ namespace qor::app {
 namespace {
 
 // The proxy list is polled every second while the core starts; its failures stay quiet.
-// Polled paths: a core that does not answer yet is retried, not reported.
+// Polled paths: a core that does not answer yet is retried, not reported (the request log panel
+// shows its own failure).
 bool isQuietPath(const QString& path) {
   return path.contains(QStringLiteral("getProxyDetailList")) ||
-         path.contains(QStringLiteral("getProxyStats"));
+         path.contains(QStringLiteral("getProxyStats")) ||
+         path.contains(QStringLiteral("getRequestLog"));
 }
 
 }  // namespace

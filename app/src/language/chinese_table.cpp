@@ -4,7 +4,7 @@ namespace qor::app {
 
 // Keys match exactly, case and punctuation included: "delete" is lower case, and
 // "Manual configuration" and "Manual Configuration" are two keys.
-const std::array<TranslationEntry, 160> kChineseTable = {{
+const std::array<TranslationEntry, 187> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -172,6 +172,34 @@ const std::array<TranslationEntry, 160> kChineseTable = {{
     {"the check URL is not an http or https URL: %1", "檢測地址不是 http 或 https 地址：%1"},
     {"no answer from %1", "%1 沒有回應"},
     {"unknown area: %1", "未知地區：%1"},
+    // The request log panel.
+    {"Request log", "請求日誌"},
+    {"Filter by host, status or result", "按主機、狀態或結果篩選"},
+    {"All", "全部"},
+    {"Record requests", "記錄請求"},
+    {"Export CSV", "導出CSV"},
+    {"CSV files (*.csv)", "CSV 文件 (*.csv)"},
+    {"The log could not be read: %1", "無法讀取日誌：%1"},
+    {"Recording is off: new requests are not logged.", "記錄已關閉：新的請求不會被記錄。"},
+    {"Time", "時間"},
+    {"Protocol", "協議"},
+    {"Target", "目標"},
+    {"Result", "結果"},
+    {"Duration", "耗時"},
+    {"reply in %1", "%1 後應答"},
+    {"No entry matches the filters", "沒有符合篩選條件的記錄"},
+    {"No requests through this proxy yet", "此代理尚無請求"},
+    {"%1 of %2 entries shown", "顯示 %1 / %2 條記錄"},
+    {"OK", "成功"},
+    {"Live", "進行中"},
+    {"Client handshake failed", "客戶端握手失敗"},
+    {"Upstream unreachable", "上游不可達"},
+    {"Upstream refused", "上游拒絕"},
+    {"Upstream timed out", "上游超時"},
+    {"Saved to %1", "已保存到 %1"},
+    {"Could not save %1: %2", "無法保存 %1：%2"},
+    {"Not a local file", "不是本地文件"},
+    {"enabled error", "enabled 參數錯誤"},
 }};
 
 }  // namespace qor::app

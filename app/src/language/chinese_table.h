@@ -10,6 +10,6 @@ struct TranslationEntry {
   const char* text;
 };
 
-extern const std::array<TranslationEntry, 160> kChineseTable;
+extern const std::array<TranslationEntry, 187> kChineseTable;
 
 }  // namespace qor::app

@@ -167,4 +167,7 @@ Item {
     TrafficChartView {
         vm: view.listViewModel.stats
     }
+    RequestLogView {
+        vm: view.listViewModel.requestLog
+    }
 }
