@@ -210,7 +210,7 @@ class TestRequestLog : public QObject {
     QTest::newRow("everything") << "" << false << QList<qint64>{5, 4, 3, 2, 1};
     QTest::newRow("a host, any case") << "ECHO.sim" << false << QList<qint64>{4, 3};
     QTest::newRow("a status") << "502" << false << QList<qint64>{2};
-    QTest::newRow("a result") << "refused" << false << QList<qint64>{1};
+    QTest::newRow("a result") << "upstream REFUSED" << false << QList<qint64>{1};
     QTest::newRow("a failure's text") << "407" << false << QList<qint64>{1};
     QTest::newRow("spaces around") << "  ip.sim " << false << QList<qint64>{5, 2};
     QTest::newRow("failed only") << "" << true << QList<qint64>{3, 1};

@@ -7,12 +7,10 @@ namespace qor::app {
 namespace {
 
 // The proxy list is polled every second while the core starts; its failures stay quiet.
-// Polled paths: a core that does not answer yet is retried, not reported (the request log panel
-// shows its own failure).
+// Polled paths: a core that does not answer yet is retried, not reported.
 bool isQuietPath(const QString& path) {
   return path.contains(QStringLiteral("getProxyDetailList")) ||
-         path.contains(QStringLiteral("getProxyStats")) ||
-         path.contains(QStringLiteral("getRequestLog"));
+         path.contains(QStringLiteral("getProxyStats")) || callerShowsFailures(path);
 }
 
 }  // namespace

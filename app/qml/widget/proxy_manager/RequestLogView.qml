@@ -60,7 +60,7 @@ ModalDialog {
                     placeholderText: qsTr("Filter by host, status or result")
                     value: dialog.vm.filterText
                     onEdited: (text) => dialog.vm.filterText = text
-                    onActiveFocusChanged: focused = activeFocus
+                    focused: activeFocus
                 }
                 FilterChoice {
                     objectName: "requestLogAll"
@@ -210,17 +210,18 @@ ModalDialog {
                 color: Theme.textSecondary
             }
         }
-    }
 
-    FileDialog {
-        id: saveDialog
-        objectName: "requestLogSaveDialog"
-        title: qsTr("Export CSV")
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "csv"
-        nameFilters: [qsTr("CSV files (*.csv)")]
-        currentFolder: dialog.vm.exportFolder
-        selectedFile: dialog.vm.exportFolder + "/" + dialog.vm.exportFileName
-        onAccepted: dialog.vm.exportCsv(selectedFile)
+        // Inside the column: the dialog finds its window through an item.
+        FileDialog {
+            id: saveDialog
+            objectName: "requestLogSaveDialog"
+            title: qsTr("Export CSV")
+            fileMode: FileDialog.SaveFile
+            defaultSuffix: "csv"
+            nameFilters: [qsTr("CSV files (*.csv)")]
+            currentFolder: dialog.vm.exportFolder
+            selectedFile: dialog.vm.exportFolder + "/" + dialog.vm.exportFileName
+            onAccepted: dialog.vm.exportCsv(selectedFile)
+        }
     }
 }
