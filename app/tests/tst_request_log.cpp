@@ -13,57 +13,16 @@
 #include "http/canned_http_request.h"
 #include "http/request_repository.h"
 #include "language/translator.h"
+#include "request_log_answers.h"
 #include "storage/local_storage.h"
 #include "view_model/request_log_csv.h"
 #include "view_model/request_log_view_model.h"
 
 using namespace qor::app;
+using qor::test::Fake;
+using qor::test::logAnswer;
 
 namespace {
-
-struct Fake {
-  qint64 id;
-  qint64 change;
-  QString result = QStringLiteral("ok");
-  QString target = QStringLiteral("ip.sim:80");
-  int status = 200;
-  QString error;
-  QString protocol = QStringLiteral("http");
-  QString path = QStringLiteral("/");
-};
-
-Json entryJson(const Fake& fake) {
-  const bool live = fake.result == QLatin1String("open");
-  const bool http = fake.protocol == QLatin1String("http");
-  return {{"id", fake.id},
-          {"change", fake.change},
-          {"time", 1797500000123 + fake.id * 1000},
-          {"port", 10000},
-          {"client", "127.0.0.1:53412"},
-          {"protocol", fake.protocol.toStdString()},
-          {"target", fake.target.toStdString()},
-          {"method", http ? "GET" : ""},
-          {"path", http ? fake.path.toStdString() : ""},
-          {"live", live},
-          {"result", fake.result.toStdString()},
-          {"error", fake.error.toStdString()},
-          {"status", fake.status},
-          {"session", ""},
-          {"up", 100 * fake.id},
-          {"down", 2000 * fake.id},
-          {"connect_ms", fake.result == QLatin1String("upstream_unreachable") ? -1 : 12},
-          {"duration_ms", live ? 0 : 340}};
-}
-
-Json logAnswer(qint64 changed, const QList<Fake>& entries, bool enabled = true, int capacity = 1000) {
-  Json list = Json::array();
-  for (const Fake& fake : entries) list.push_back(entryJson(fake));
-  return Json{{"code", 1},
-              {"msg", "ok"},
-              {"data",
-               {{"index", 5}, {"enabled", enabled}, {"capacity", capacity}, {"changed", changed},
-                {"entries", list}}}};
-}
 
 QList<qint64> ids(const RequestLogModel& rows) {
   QList<qint64> found;

@@ -11,7 +11,7 @@ ModalDialog {
     objectName: "requestLogView"
     required property RequestLogViewModel vm
     readonly property int margin: 20
-    readonly property var weights: [7, 7, 20, 22, 6, 10, 10]
+    readonly property var weights: [6, 6, 16, 30, 5, 9, 9]
     readonly property var columnWidths: {
         const total = weights.reduce((sum, weight) => sum + weight, 0)
         const inner = width - 2 * margin
