@@ -5,6 +5,7 @@
 // <build>/screenshots.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "common/theme.h"
@@ -36,16 +37,25 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     return found ? found->property("color").value<QColor>() : QColor();
   }
 
-  // The CSV the panel writes through its save dialog, as lines of fields (none of ours is quoted).
+  // The CSV the panel writes through its save dialog, as lines of fields (none of ours is quoted);
+  // none, with a warning that says why, when it was not written.
   QList<QStringList> exportThroughTheDialog(const QString& path) {
-    click(findItem(*_app, QStringLiteral("requestLogExport")));
+    // Where the user would have gone in the dialog.
     QObject* dialog = popup(QStringLiteral("requestLogSaveDialog"));
-    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }, 5000)) {
+    if (!dialog) return {};
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).path()));
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    click(findItem(*_app, QStringLiteral("requestLogExport")));
+    if (!QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }, 5000)) {
+      qWarning("the save dialog did not open");
       return {};
     }
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
     QMetaObject::invokeMethod(dialog, "accept");
-    if (shownToast() != QStringLiteral("Saved to ") + path) return {};
+    const QString toast = shownToast();
+    if (toast != QStringLiteral("Saved to ") + path) {
+      qWarning("the toast said: %s", qPrintable(toast));
+      return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QList<QStringList> lines;

@@ -43,8 +43,10 @@ void RequestLogViewModel::setFailedOnly(bool failedOnly) {
 }
 
 QUrl RequestLogViewModel::exportFolder() {
+  // Not every home has a documents folder; the dialog would offer one that cannot be written.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QUrl::fromLocalFile(documents.isEmpty() ? QDir::homePath() : documents);
+  return QUrl::fromLocalFile(!documents.isEmpty() && QDir(documents).exists() ? documents
+                                                                               : QDir::homePath());
 }
 
 QString RequestLogViewModel::exportFileName() const {
