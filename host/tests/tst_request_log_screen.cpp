@@ -1,8 +1,8 @@
 // The request log panel in the real window (offscreen) with the real core and provider-sim behind
 // it: a plain-HTTP request by curl and a SOCKS5 tunnel the upstream refuses show up live while the
 // panel is open, the "Failed" filter leaves the refusal, the CSV export holds the rows shown, and
-// "Record requests" switches the core's recording. Screenshots in English and Chinese go to
-// <build>/screenshots.
+// "Record requests" switches the core's recording and is sent again after a sign-in. Screenshots
+// in English and Chinese go to <build>/screenshots.
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 #include "linked_screen_fixture.h"
 #include "proxy_clients.h"
 #include "storage/local_storage.h"
+#include "support/loopback_ports.h"
 #include "view_model/request_log_view_model.h"
 
 using namespace qor::app;
@@ -79,7 +80,7 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
   }
 
   void thePanelShowsACurlRunLiveFiltersAndExportsIt() {
-    QVERIFY(addProxy("logged", "qor", "us", 2, 1) >= 0);
+    QVERIFY(addProxy("logged", "qor", "us", 2, 1, 10, qor::test_support::FreePortRun(1)) >= 0);
     refreshTable();
     const int port = proxies()[0].value("port", 0);
     click(cell(0, "rowLog"));
@@ -142,7 +143,9 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
 
   // Off, the core records nothing and the panel says so; the setting is kept for the next start.
   void recordingCanBeSwitchedOff() {
-    QVERIFY(addProxy("quiet", "qor", "", 1, 1) >= 0);
+    // Away from the automatic allocation, as every proxy here: a test beside this one may take
+    // those ports while this account is signed out.
+    QVERIFY(addProxy("quiet", "qor", "", 1, 1, 10, qor::test_support::FreePortRun(1)) >= 0);
     refreshTable();
     const int port = proxies()[0].value("port", 0);
     click(cell(0, "rowLog"));
@@ -156,11 +159,34 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QCOMPARE(findItem(*_app, "requestLogNoticeText")->property("text").toString(),
              QStringLiteral("Recording is off: new requests are not logged."));
     QCOMPARE(qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}), 0);
-    const auto read = api("/getRequestLog", {{"index", QString::number(proxies()[0].value("index", 0))}});
+    const int index = proxies()[0].value("index", 0);
+    const auto read = api("/getRequestLog", {{"index", QString::number(index)}});
     QVERIFY(read);
     QCOMPARE(read->value("enabled", true), false);
     QCOMPARE((*read)["entries"].size(), std::size_t(0));
     shoot("request_log_off_en.png");
+
+    // The setting outlives a sign-out: a script switches the core back on, and the next start
+    // sends the stored "off" with the core's first answer.
+    QVERIFY(api("/setRequestLog", {{"enabled", "1"}}));
+    click(findItem(*_app, "requestLogClose"));
+    QTRY_VERIFY(!popupOpen("requestLogView"));
+    openAccountMenu();
+    click(findItem(*_app, "exitRow"));
+    QTRY_VERIFY(!controller().loginViewModel()->isLogin());
+    QTRY_VERIFY_WITH_TIMEOUT(!qor::test::portAnswers(apiPort()), 10000);
+    click(findItem(*_app, "addNewPort"));  // asks to sign in first
+    signInFromTheDialog();
+    const auto recordingInTheCore = [this, index] {
+      const auto setting = api("/getRequestLog", {{"index", QString::number(index)}});
+      return setting ? setting->value("enabled", false) : true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!recordingInTheCore(), 10000);
+    refreshTable();
+    click(cell(0, "rowLog"));
+    QTRY_VERIFY(popupOpen("requestLogView"));
+    record = findItem(*_app, "requestLogRecord");
+    QTRY_VERIFY(!record->property("checked").toBool());
 
     click(record);
     QTRY_VERIFY(log().recording());
