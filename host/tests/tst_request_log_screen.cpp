@@ -38,6 +38,18 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     return found ? found->property("color").value<QColor>() : QColor();
   }
 
+  // A sticky proxy of one port, away from the automatic allocation (a test beside this one may
+  // take those ports while this account is signed out), with its log open; its port, or 0.
+  int openTheLogOfANewProxy(const QString& name) {
+    if (addProxy(name, "qor", "us", 2, 1, 10, qor::test_support::FreePortRun(1)) < 0) return 0;
+    refreshTable();
+    QQuickItem* logIcon = cell(0, "rowLog");
+    if (!logIcon) return 0;
+    click(logIcon);
+    if (!QTest::qWaitFor([this] { return popupOpen("requestLogView"); }, 5000)) return 0;
+    return proxies()[0].value("port", 0);
+  }
+
   // The CSV the panel writes through its save dialog, as lines of fields (none of ours is quoted);
   // none, with a warning that says why, when it was not written.
   QList<QStringList> exportThroughTheDialog(const QString& path) {
@@ -80,11 +92,8 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
   }
 
   void thePanelShowsACurlRunLiveFiltersAndExportsIt() {
-    QVERIFY(addProxy("logged", "qor", "us", 2, 1, 10, qor::test_support::FreePortRun(1)) >= 0);
-    refreshTable();
-    const int port = proxies()[0].value("port", 0);
-    click(cell(0, "rowLog"));
-    QTRY_VERIFY(popupOpen("requestLogView"));
+    const int port = openTheLogOfANewProxy("logged");
+    QVERIFY(port > 0);
     QVERIFY(log().polling());
     QCOMPARE(findItem(*_app, "requestLogEmpty")->property("text").toString(),
              QStringLiteral("No requests through this proxy yet"));
@@ -143,13 +152,8 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
 
   // Off, the core records nothing and the panel says so; the setting is kept for the next start.
   void recordingCanBeSwitchedOff() {
-    // Away from the automatic allocation, as every proxy here: a test beside this one may take
-    // those ports while this account is signed out.
-    QVERIFY(addProxy("quiet", "qor", "", 1, 1, 10, qor::test_support::FreePortRun(1)) >= 0);
-    refreshTable();
-    const int port = proxies()[0].value("port", 0);
-    click(cell(0, "rowLog"));
-    QTRY_VERIFY(popupOpen("requestLogView"));
+    const int port = openTheLogOfANewProxy("quiet");
+    QVERIFY(port > 0);
     QQuickItem* record = findItem(*_app, "requestLogRecord");
     QVERIFY(record->property("checked").toBool());
     click(record);
