@@ -23,6 +23,7 @@ set(QOR_GLYPHS
   "copy=copy=#4164F6"
   "delete=trash-2=#F44336"
   "editPen=pencil=#4164F6"
+  "requestLog=scroll-text=#4164F6"
   "visible=eye=#8A94A6"
   "invisible=eye-off=#8A94A6"
   "head=circle-user=#FFFFFF"

@@ -111,6 +111,10 @@ void HttpEnvelopeTest::handleData_data() {
       << "/api/check_update" << 1 << R"({"version":2})" << 0 << "";
   QTest::newRow("code 2 elsewhere is a failure") << R"({"code":2,"msg":"no"})"
                                                  << "/api/login" << 0 << "null" << 2 << "no";
+  // Polled each second, the request log panel shows its failures itself.
+  QTest::newRow("request log failure: no toast")
+      << R"({"code":-1,"msg":"index not exist","data":null})" << "/getRequestLog?index=3" << 0
+      << "null" << -1 << "";
   QTest::newRow("code as text is a failure")
       << R"({"code":"1","msg":"odd"})" << list << 0 << "null" << 9999 << "odd";
 }
@@ -148,6 +152,7 @@ void HttpEnvelopeTest::transportFailureToasts_data() {
   QTest::newRow("sign-in") << "/api/login" << true;
   QTest::newRow("proxy list refresh") << "/getProxyDetailList" << false;
   QTest::newRow("switch session") << "/changeSession?index=1" << true;
+  QTest::newRow("request log read") << "/getRequestLog?index=1&after=4" << false;
 }
 
 void HttpEnvelopeTest::transportFailureToasts() {

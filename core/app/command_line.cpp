@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: qor-core --user NAME [--password-file FILE | --password-stdin] [--api-port N]\n"
     "                [--data-dir DIR] [--log-dir DIR | --log-stderr] [--allow-lan | --allowed-clients CIDR,...]\n"
+    "                [--request-log-size N]\n"
     "       (the password comes from QOR_PASSWORD unless a password option says otherwise; qor-core --help)\n";
 
 constexpr std::string_view kVisiblePasswordWarning =
@@ -86,6 +87,11 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
                       ->delimiter(',')
                       ->type_name("CIDR,...");
   allowLan->excludes(allowed);
+  app.add_option("--request-log-size", options.requestLogSize,
+                 "Connections and requests kept in memory per proxy for /getRequestLog (0: none)")
+      ->check(CLI::Range(0, 10000))
+      ->type_name("N")
+      ->capture_default_str();
   app.footer("The password comes from QOR_PASSWORD unless --password-file or --password-stdin is given.\n"
              "The older form `qor-core USER PASSWORD PORT` still works; its password is visible to other users.");
 

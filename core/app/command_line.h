@@ -23,6 +23,7 @@ struct Options {
   bool logStderr = false;
   bool allowLan = false;
   std::optional<std::vector<std::string>> allowedClients;
+  std::int64_t requestLogSize = 1000;  // entries kept per proxy; 0: no request log
 };
 
 // What the command line asks for: options to run with, or an exit with this status after

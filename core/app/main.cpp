@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   }
   ChooseLogOutput(options);
   if (qor::Error err = ApplyClientAccess(options)) return Fail(err, 1);
+  ApplyRequestLogSize(options);
 
   CloseOnSignals();
   Start(options.user.data(), options.user.size(), password.value.data(), password.value.size(), options.apiPort);

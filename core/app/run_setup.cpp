@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "config/config_store.h"
+#include "config/core_state.h"
 #include "config/lan_access.h"
 
 namespace qor::cli {
@@ -23,6 +24,13 @@ Error EnterDataDir(const fs::path& dir) {
 void ChooseLogOutput(const Options& options) {
   if (options.logStderr) ::setenv("QOR_LOG_STDERR", "1", 1);
   if (options.logDir) ::setenv("QOR_LOG_DIR", fs::absolute(*options.logDir).c_str(), 1);
+}
+
+void ApplyRequestLogSize(const Options& options) {
+  Proxy::RequestLogSetting setting;
+  setting.enabled = options.requestLogSize > 0;
+  if (setting.enabled) setting.capacity = options.requestLogSize;
+  server::CoreState::Get().SetRequestLog(setting);
 }
 
 Error ApplyClientAccess(const Options& options) {

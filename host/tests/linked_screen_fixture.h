@@ -185,6 +185,20 @@ class LinkedScreenFixture : public QObject {
     return Json::parse(reply->readAll().toStdString(), nullptr, false);
   }
 
+  void openAccountMenu() {
+    click(findItem(*_app, "accountEntry"));
+    QTRY_VERIFY(findItem(*_app, "personalCenterView")->isVisible());
+  }
+
+  void signInFromTheDialog() {
+    QTRY_VERIFY(popupOpen("loginView"));
+    type("accountField", _account.username);
+    type("passwordField", _account.password);
+    click(findItem(*_app, "loginButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(controller().loginViewModel()->isLogin(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(portAnswers(qor::app::apiPort()), 10000);
+  }
+
   static qor::app::LanguageModel english() {
     return {QStringLiteral("English"), QStringLiteral("en"), QString()};
   }

@@ -34,20 +34,6 @@ class TestAccountCycle : public qor::test::LinkedScreenFixture {
 
   LoginViewModel& login() { return *controller().loginViewModel(); }
 
-  void openAccountMenu() {
-    click(findItem(*_app, "accountEntry"));
-    QTRY_VERIFY(findItem(*_app, "personalCenterView")->isVisible());
-  }
-
-  void signInFromTheDialog() {
-    QTRY_VERIFY(popupOpen("loginView"));
-    type("accountField", _account.username);
-    type("passwordField", _account.password);
-    click(findItem(*_app, "loginButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(login().isLogin(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(qor::test::portAnswers(apiPort()), 10000);
-  }
-
   // A sticky proxy of one port on a port of a quiet range: the automatic allocation would put it
   // at 10000, which a test running beside this one can take while this account is signed out.
   void createStickyProxy(const QString& name) {

@@ -11,6 +11,7 @@
 
 #include "common/theme.h"
 #include "linked_screen_fixture.h"
+#include "proxy_clients.h"
 #include "support/loopback_ports.h"
 
 using namespace qor::app;
@@ -62,35 +63,8 @@ class TrickleServer : public QObject {
 class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
   Q_OBJECT
 
-  // curl through a proxy port, as a user's program; its exit code (-1 when it did not end in time;
-  // 22 when the answer was an HTTP error).
-  int curl(const QStringList& arguments, int timeoutMs = 20000) {
-    QProcess process;
-    process.start(QStringLiteral("curl"), QStringList{"-sf", "-o", "/dev/null", "--max-time", "15"} + arguments);
-    if (!process.waitForFinished(timeoutMs)) return -1;
-    return process.exitCode();
-  }
-  int goodRequest(int port) { return curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}); }
-  // A SOCKS5 client that offers only user/password, with credentials of its own, which the
-  // upstream refuses (curl always offers "no authentication" too, and the core then uses the
-  // account's). True when the page came back.
-  bool pageWithOwnCredentials(int port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    const auto exchange = [&](const QByteArray& message, qint64 answerSize) {
-      socket.write(message);
-      QByteArray answer;
-      while (answer.size() < answerSize && socket.waitForReadyRead(5000)) answer += socket.read(answerSize - answer.size());
-      return answer;
-    };
-    if (!socket.waitForConnected(5000)) return false;
-    if (exchange(QByteArray("\x05\x01\x02", 3), 2) != QByteArray("\x05\x02", 2)) return false;
-    if (exchange(QByteArray("\x01\x06nobody\x05wrong", 14), 2) != QByteArray("\x01\x00", 2)) return false;
-    if (exchange(QByteArray("\x05\x01\x00\x03\x06ip.sim\x00\x50", 13), 10).size() != 10) return false;
-    socket.write("GET / HTTP/1.1\r\nHost: ip.sim\r\nConnection: close\r\n\r\n");
-    QByteArray page;
-    while (socket.waitForReadyRead(5000)) page += socket.readAll();
-    return page.startsWith("HTTP/1.1 200");
+  int goodRequest(int port) {
+    return qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"});
   }
 
   // A loopback port nothing listens on now.
@@ -130,7 +104,7 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
 
     QCOMPARE(goodRequest(port), 0);
     QTRY_COMPARE_WITH_TIMEOUT(status(0), QStringLiteral("working"), 5000);
-    for (int i = 0; i < 3; ++i) QVERIFY(!pageWithOwnCredentials(port));
+    for (int i = 0; i < 3; ++i) QVERIFY(!qor::test::pageWithOwnCredentials(port));
     QTRY_COMPARE_WITH_TIMEOUT(status(0), QStringLiteral("failing"), 5000);
     QCOMPARE(mark(0)->property("color").value<QColor>(), Theme::danger());
     // The last failure is the mark's tooltip, shown while the pointer rests on it.

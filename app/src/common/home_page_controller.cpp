@@ -100,6 +100,9 @@ void HomePageController::startProxy() {
   const StoredAccount account = storedAccount(_loginViewModel.loginModel());
   getUUID(InitialBinding::localStorage());
   S5ProxyPlugin::startProxy(account.password, apiPort(), account.username);
+  // A core that starts records requests; the stored "Record requests" reaches it with its first
+  // answer.
+  _proxyListViewModel.requestLog()->sendSettingOnNextAnswer();
   _proxyListViewModel.getProxyDetailList();
 }
 

@@ -37,6 +37,10 @@ QString messageOf(const Json& envelope) {
 
 }  // namespace
 
+bool callerShowsFailures(const QString& path) {
+  return path.startsWith(QStringLiteral("/getRequestLog"));
+}
+
 Json handleData(const Json& body, const QString& path, const SuccessCallback& success,
                 const FailCallback& fail, Feedback& feedback) {
   if (body.is_null() || body.is_array()) return succeed(success, body);
@@ -62,7 +66,7 @@ Json handleData(const Json& body, const QString& path, const SuccessCallback& su
   if (!fail) return nullptr;
   const QString message = messageOf(envelope);
   fail(code ? static_cast<int>(*code) : HttpState::kUnknownCode, message);
-  feedback.showError(message);
+  if (!callerShowsFailures(path)) feedback.showError(message);
   return nullptr;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // Polled paths: a core that does not answer yet is retried, not reported.
 bool isQuietPath(const QString& path) {
   return path.contains(QStringLiteral("getProxyDetailList")) ||
-         path.contains(QStringLiteral("getProxyStats"));
+         path.contains(QStringLiteral("getProxyStats")) || callerShowsFailures(path);
 }
 
 }  // namespace

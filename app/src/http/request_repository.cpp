@@ -91,7 +91,7 @@ void RequestRepository::loadAreaRequest(LoadAreaOptions options) {
 
 void RequestRepository::getProxyDetailListRequest(FailCallback fail, bool isLoading,
                                                   SuccessCallback success) {
-  controlGet(QStringLiteral("/getProxyDetailList"), std::nullopt, std::move(fail), isLoading,
+  controlGet(QStringLiteral("/getProxyDetailList"), {}, std::move(fail), isLoading,
              std::move(success));
 }
 
@@ -102,7 +102,7 @@ void RequestRepository::changeSessionRequest(FailCallback fail, int index,
 }
 
 void RequestRepository::getProxyStatsRequest(FailCallback fail, SuccessCallback success) {
-  controlGet(QStringLiteral("/getProxyStats"), std::nullopt, std::move(fail), false, std::move(success));
+  controlGet(QStringLiteral("/getProxyStats"), {}, std::move(fail), false, std::move(success));
 }
 
 void RequestRepository::checkProxyRequest(FailCallback fail, int index, SuccessCallback success) {
@@ -135,8 +135,22 @@ void RequestRepository::manualChangeRequest(FailCallback fail, const QString& te
              true, std::move(success));
 }
 
+void RequestRepository::getRequestLogRequest(FailCallback fail, int index, qint64 after,
+                                             SuccessCallback success) {
+  QueryItems query{{QStringLiteral("index"), QString::number(index)}};
+  if (after > 0) query.append({QStringLiteral("after"), QString::number(after)});
+  controlGet(QStringLiteral("/getRequestLog"), query, std::move(fail), false, std::move(success));
+}
+
+void RequestRepository::setRequestLogRequest(FailCallback fail, bool enabled,
+                                             SuccessCallback success) {
+  controlGet(QStringLiteral("/setRequestLog"),
+             {{QStringLiteral("enabled"), enabled ? QStringLiteral("1") : QStringLiteral("0")}},
+             std::move(fail), false, std::move(success));
+}
+
 void RequestRepository::getLanAccessRequest(FailCallback fail, SuccessCallback success) {
-  controlGet(QStringLiteral("/getLanAccess"), std::nullopt, std::move(fail), false,
+  controlGet(QStringLiteral("/getLanAccess"), {}, std::move(fail), false,
              std::move(success));
 }
 
@@ -148,7 +162,7 @@ void RequestRepository::setLanAccessRequest(FailCallback fail, bool enabled,
 }
 
 void RequestRepository::controlGet(const QString& path,
-                                   const std::optional<QPair<QString, QString>>& query,
+                                   const QueryItems& query,
                                    FailCallback fail, bool isLoading, SuccessCallback success) {
   _request.get(controlTarget(path, query), _localBaseUrl, std::move(fail), isLoading,
                std::move(success));
@@ -157,9 +171,8 @@ void RequestRepository::controlGet(const QString& path,
 // Each query value is percent-encoded whole, so "&", "+", ";", "#" and "%" reach the core as
 // they were written.
 QString RequestRepository::controlTarget(const QString& path,
-                                         const std::optional<QPair<QString, QString>>& query) const {
-  QList<QPair<QString, QString>> parameters;
-  if (query) parameters.append(*query);
+                                         const QueryItems& query) const {
+  QueryItems parameters = query;
   if (!_apiSecret.isEmpty()) {
     parameters.append({QString::fromLatin1(secret::kApiSecretQueryKey), _apiSecret});
   }

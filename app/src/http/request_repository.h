@@ -60,16 +60,21 @@ class RequestRepository {
                        SuccessCallback success);
   void changeProxyRequest(FailCallback fail, const Json& config, SuccessCallback success);
   void manualChangeRequest(FailCallback fail, const QString& text, SuccessCallback success);
+  // The request log of proxy `index`: the newest entries, or (after > 0) those changed since the
+  // change number `after`. Switching recording on or off applies to every proxy.
+  void getRequestLogRequest(FailCallback fail, int index, qint64 after, SuccessCallback success);
+  void setRequestLogRequest(FailCallback fail, bool enabled, SuccessCallback success);
   // "Allow devices on my network": the payload is {"enabled": bool}.
   void getLanAccessRequest(FailCallback fail, SuccessCallback success);
   void setLanAccessRequest(FailCallback fail, bool enabled, SuccessCallback success);
 
  private:
-  void controlGet(const QString& path, const std::optional<QPair<QString, QString>>& query,
+  using QueryItems = QList<QPair<QString, QString>>;
+  void controlGet(const QString& path, const QueryItems& query,
                   FailCallback fail, bool isLoading, SuccessCallback success);
   // path + "?" + the query (when given) and the secret, each value percent-encoded.
   QString controlTarget(const QString& path,
-                        const std::optional<QPair<QString, QString>>& query) const;
+                        const QueryItems& query) const;
 
   Request _request;
   Feedback& _feedback;

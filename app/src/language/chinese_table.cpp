@@ -6,7 +6,7 @@ namespace qor::app {
 // "Manual configuration" and "Manual Configuration" are two keys. One entry a line, however long,
 // so that an entry is found and reviewed whole.
 // clang-format off
-const std::array<TranslationEntry, 173> kChineseTable = {{
+const std::array<TranslationEntry, 200> kChineseTable = {{
     {"Copy success!", "複製成功!"},
     {"Copy", "複製"},
     {"Sure", "確定"},
@@ -188,6 +188,34 @@ const std::array<TranslationEntry, 173> kChineseTable = {{
     {"The desktop's proxy settings could not be changed", "無法更改桌面的代理設置"},
     {"This desktop's proxy settings are not supported", "不支持此桌面的代理設置"},
     {"The earlier proxy settings could not be saved", "無法保存之前的代理設置"},
+    // The request log panel.
+    {"Request log", "請求日誌"},
+    {"Filter by host, status or result", "按主機、狀態或結果篩選"},
+    {"All", "全部"},
+    {"Record requests", "記錄請求"},
+    {"Export CSV", "導出CSV"},
+    {"CSV files (*.csv)", "CSV 文件 (*.csv)"},
+    {"The log could not be read: %1", "無法讀取日誌：%1"},
+    {"Recording is off: new requests are not logged.", "記錄已關閉：新的請求不會被記錄。"},
+    {"Time", "時間"},
+    {"Protocol", "協議"},
+    {"Target", "目標"},
+    {"Result", "結果"},
+    {"Duration", "耗時"},
+    {"reply in %1", "%1 後應答"},
+    {"No entry matches the filters", "沒有符合篩選條件的記錄"},
+    {"No requests through this proxy yet", "此代理尚無請求"},
+    {"%1 of %2 entries shown", "顯示 %1 / %2 條記錄"},
+    {"OK", "成功"},
+    {"Live", "進行中"},
+    {"Client handshake failed", "客戶端握手失敗"},
+    {"Upstream unreachable", "上游不可達"},
+    {"Upstream refused", "上游拒絕"},
+    {"Upstream timed out", "上游超時"},
+    {"Saved to %1", "已保存到 %1"},
+    {"Could not save %1: %2", "無法保存 %1：%2"},
+    {"Not a local file", "不是本地文件"},
+    {"enabled error", "enabled 參數錯誤"},
 }};
 // clang-format on
 

@@ -10,6 +10,6 @@ struct TranslationEntry {
   const char* text;
 };
 
-extern const std::array<TranslationEntry, 173> kChineseTable;
+extern const std::array<TranslationEntry, 200> kChineseTable;
 
 }  // namespace qor::app

@@ -7,6 +7,7 @@ const QString LocalStorage::kLanguageModelKey = QStringLiteral("LanguageModel");
 const QString LocalStorage::kUuidKey = QStringLiteral("uuid");
 const QString LocalStorage::kAreaListKey = QStringLiteral("AreaList");
 const QString LocalStorage::kApiPortKey = QStringLiteral("apiPort");
+const QString LocalStorage::kRecordRequestsKey = QStringLiteral("recordRequests");
 const QString LocalStorage::kPasswordPlaceKey = QStringLiteral("LoginPasswordPlace");
 const QString LocalStorage::kPasswordNoticeDismissedKey =
     QStringLiteral("PasswordFileNoticeDismissed");
@@ -90,6 +91,14 @@ std::optional<int> LocalStorage::getApiPort() const {
   const int port = stored->toInt(&ok);
   if (!ok || port < 1 || port > 65535) return std::nullopt;
   return port;
+}
+
+bool LocalStorage::saveRecordRequests(bool record) {
+  return _file.setValue(kRecordRequestsKey, record ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool LocalStorage::getRecordRequests() const {
+  return _file.value(kRecordRequestsKey) != QStringLiteral("false");
 }
 
 bool LocalStorage::saveAreaList(const std::vector<AreaModel>& areas) {

@@ -1,7 +1,7 @@
 #pragma once
 // The App's state that survives a restart: the last sign-in, the chosen language, the device
-// identifier, the country list and the control API's port, each under its own key of the
-// preferences file.
+// identifier, the country list, the control API's port and whether the core records requests,
+// each under its own key of the preferences file.
 //
 // The sign-in record is stored as the service sent it: its password stays in the service's
 // encrypted form, and the file is readable by its owner only. Where the desktop's keyring holds
@@ -27,6 +27,7 @@ class LocalStorage {
   static const QString kPasswordPlaceKey;
   static const QString kPasswordNoticeDismissedKey;
   static const QString kSystemProxyKey;
+  static const QString kRecordRequestsKey;
 
   explicit LocalStorage(QString path = PreferencesFile::defaultPath());
 
@@ -57,6 +58,10 @@ class LocalStorage {
   bool saveApiPort(int port);
   // Nothing when absent or not a port number.
   std::optional<int> getApiPort() const;
+
+  bool saveRecordRequests(bool record);
+  // On unless switched off.
+  bool getRecordRequests() const;
 
   bool saveAreaList(const std::vector<AreaModel>& areas);
   std::optional<std::vector<AreaModel>> getAreaList() const;

@@ -5,9 +5,9 @@
 
 namespace qor::app {
 
-QString rateText(double octetsPerSecond) {
-  static constexpr std::array<const char*, 4> kUnits{"B/s", "KB/s", "MB/s", "GB/s"};
-  double value = std::max(0.0, octetsPerSecond);
+QString sizeText(double octets) {
+  static constexpr std::array<const char*, 4> kUnits{"B", "KB", "MB", "GB"};
+  double value = std::max(0.0, octets);
   std::size_t unit = 0;
   while (unit + 1 < kUnits.size() && value >= 1000) {
     value /= 1024;
@@ -21,5 +21,7 @@ QString rateText(double octetsPerSecond) {
   }
   return number + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
 }
+
+QString rateText(double octetsPerSecond) { return sizeText(octetsPerSecond) + QStringLiteral("/s"); }
 
 }  // namespace qor::app

@@ -72,6 +72,7 @@ void ProxyListViewModel::getProxyDetailList(bool isLoading) {
 // selection: batch delete then deletes exactly the rows shown ticked.
 void ProxyListViewModel::onList(const Json& payload) {
   _cancelTimer();
+  _requestLog.coreAnswered();
   std::vector<ProxyModel> proxies = ProxyModel::listFromPayload(payload);
   std::vector<ProxyModel> selected;
   for (const ProxyModel& ticked : _selectedProxyList) {
@@ -223,6 +224,7 @@ void ProxyListViewModel::deleteAllProxies() {
 void ProxyListViewModel::resetVariables() {
   _isTimerStarted = false;
   _cancelTimer();
+  _requestLog.close();
   setIsSelectAll(false);
   setProxyList({});
   setSelectedProxyList({});

@@ -18,6 +18,7 @@
 #include "view_model/proxy_check_view_model.h"
 #include "view_model/proxy_list_model.h"
 #include "view_model/proxy_stats_view_model.h"
+#include "view_model/request_log_view_model.h"
 
 namespace qor::app {
 
@@ -51,9 +52,10 @@ class ProxyListViewModel : public QObject {
   Q_PROPERTY(QStringList exportHosts READ exportHosts NOTIFY exportChanged)
   Q_PROPERTY(int exportHost READ exportHost WRITE setExportHost NOTIFY exportChanged)
   Q_PROPERTY(QString exportText READ exportText NOTIFY exportChanged)
-  // The rows' live status and the traffic chart; the "Check" popup.
+  // The rows' live status and the traffic chart; the "Check" popup; the request log panel.
   Q_PROPERTY(qor::app::ProxyStatsViewModel* stats READ stats CONSTANT)
   Q_PROPERTY(qor::app::ProxyCheckViewModel* check READ check CONSTANT)
+  Q_PROPERTY(qor::app::RequestLogViewModel* requestLog READ requestLog CONSTANT)
 
  public:
   static constexpr int kRetryPeriodMs = 1000;
@@ -95,6 +97,7 @@ class ProxyListViewModel : public QObject {
   void setExportHost(int host);
   ProxyStatsViewModel* stats() { return &_stats; }
   ProxyCheckViewModel* check() { return &_check; }
+  RequestLogViewModel* requestLog() { return &_requestLog; }
 
   // Asked before a user's action that needs the core (delete, copy, switch IP, extract); an
   // action goes ahead only when it says yes. Without one, every action goes ahead.
@@ -127,7 +130,7 @@ class ProxyListViewModel : public QObject {
   // Unticks every entry; deletes nothing.
   Q_INVOKABLE void deleteAllProxies();
 
-  // Back to the start state (sign-out). The extract link stays.
+  // Back to the start state (sign-out): the request log panel closes. The extract link stays.
   void resetVariables();
 
  signals:
@@ -164,6 +167,7 @@ class ProxyListViewModel : public QObject {
   int _exportCount = 0;  // and how many it has
   ProxyStatsViewModel _stats{_rows};
   ProxyCheckViewModel _check;
+  RequestLogViewModel _requestLog;
   SignInGate _signInGate;
 };
 

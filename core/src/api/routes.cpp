@@ -13,6 +13,7 @@ std::vector<Route> LocalRoutes() {
       {"/manualChange", manualChange},
       {"/getLanAccess", getLanAccess},   {"/setLanAccess", setLanAccess},
       {"/getProxyStats", getProxyStats}, {"/checkProxy", checkProxy},
+      {"/getRequestLog", getRequestLog}, {"/setRequestLog", setRequestLog},
   };
 }
 

@@ -57,4 +57,14 @@ void CoreState::SetConfig(Proxy::Config config) {
   config_ = std::move(config);
 }
 
+void CoreState::SetRequestLog(Proxy::RequestLogSetting setting) {
+  std::lock_guard lock(request_log_mu_);
+  request_log_ = setting;
+}
+
+Proxy::RequestLogSetting CoreState::RequestLog() const {
+  std::lock_guard lock(request_log_mu_);
+  return request_log_;
+}
+
 }  // namespace qor::server

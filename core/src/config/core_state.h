@@ -1,6 +1,6 @@
 #pragma once
-// The core's process-wide state: the signed-in account, the API port, the current configuration
-// and the used-port list. Each has its own guard; none is held while calling out.
+// The core's process-wide state: the signed-in account, the API port, the current configuration,
+// the used-port list and the request log's setting. Each has its own guard; none is held while calling out.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/request_log_setting.h"
 
 namespace qor::server {
 
@@ -57,6 +58,10 @@ class CoreState {
 
   UsedPortList& UsedPorts() { return used_ports_; }
 
+  // The setting each run's proxy starts with: qor-core's option, or the App's last /setRequestLog.
+  void SetRequestLog(Proxy::RequestLogSetting setting);
+  Proxy::RequestLogSetting RequestLog() const;
+
  private:
   mutable std::mutex account_mu_;
   Account account_;
@@ -64,6 +69,8 @@ class CoreState {
   mutable std::mutex config_mu_;
   Proxy::Config config_;
   UsedPortList used_ports_;
+  mutable std::mutex request_log_mu_;
+  Proxy::RequestLogSetting request_log_;
 };
 
 }  // namespace qor::server

@@ -94,7 +94,7 @@ void EndServing(std::shared_ptr<CommonTcp::Proxy> proxy) {
 std::int64_t NormalizeApiPort(std::int64_t port) { return port < 1 || port > 65534 ? 8888 : port; }
 
 std::shared_ptr<CommonTcp::Proxy> HandleProxy(const Proxy::Config& config) {
-  auto proxy = std::make_shared<CommonTcp::Proxy>();
+  auto proxy = std::make_shared<CommonTcp::Proxy>(CommonTcp::TunnelSettings{}, CoreState::Get().RequestLog());
   proxy->SetProxyConfig(config);
   proxy->StartOpeningPorts();
   return proxy;

@@ -36,12 +36,19 @@ asio::awaitable<Result<ConnectAnswer>> ReadConnectAnswer(net::Conn& upstream) {
   }
 }
 
+// "HTTP/1.x SSS reason"
+bool IsStatusLine(std::string_view line) {
+  return line.size() >= 12 && line.starts_with("HTTP/1.") && line[8] == ' ' && IsDigit(line[9]) &&
+         IsDigit(line[10]) && IsDigit(line[11]) && (line.size() == 12 || line[12] == ' ');
+}
+
+int StatusOf(std::string_view statusLine) {
+  if (!IsStatusLine(statusLine)) return 0;
+  return (statusLine[9] - '0') * 100 + (statusLine[10] - '0') * 10 + (statusLine[11] - '0');
+}
+
 std::string RefusalOf(std::string_view statusLine) {
-  // "HTTP/1.x SSS reason"
-  const bool isStatusLine = statusLine.size() >= 12 && statusLine.starts_with("HTTP/1.") && statusLine[8] == ' ' &&
-                            IsDigit(statusLine[9]) && IsDigit(statusLine[10]) && IsDigit(statusLine[11]) &&
-                            (statusLine.size() == 12 || statusLine[12] == ' ');
-  if (!isStatusLine) return Printable("bad answer: " + std::string(statusLine));
+  if (!IsStatusLine(statusLine)) return Printable("bad answer: " + std::string(statusLine));
   if (statusLine[9] == '2') return "";
   return Printable(statusLine.substr(9));
 }

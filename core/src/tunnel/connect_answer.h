@@ -28,6 +28,9 @@ struct ConnectAnswer {
 // httputil::kConnectAnswerMaxSize.
 asio::awaitable<Result<ConnectAnswer>> ReadConnectAnswer(net::Conn& upstream);
 
+// The status code of an HTTP status line ("HTTP/1.1 407 ..." gives 407); 0 for any other line.
+int StatusOf(std::string_view statusLine);
+
 // What a status line refuses: "" for a 2xx answer; else its code and reason ("407 Proxy
 // Authentication Required"), or "bad answer: " and the line when it is not an HTTP status line.
 // Never longer than 200 characters, and printable ASCII only.

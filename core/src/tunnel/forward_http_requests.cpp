@@ -9,6 +9,7 @@
 #include "protocol/httputil/body_framing.h"
 #include "protocol/httputil/header_fields.h"
 #include "protocol/httputil/http_error.h"
+#include "tunnel/connection_records.h"
 #include "tunnel/forwarded_head.h"
 #include "tunnel/io/copy_body.h"
 #include "tunnel/proxy_authorization.h"
@@ -91,33 +92,35 @@ std::string_view AsText(const std::vector<std::uint8_t>& octets) {
   return {reinterpret_cast<const char*>(octets.data()), octets.size()};
 }
 
-// The answer to a request made with `method`, passed from upstream to client unchanged:
-// informational answers first, then the final one with its body. Its head tells the caller
-// whether the connection goes on. `began` is set once any octet of the answer has come.
-asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, net::Conn& upstream,
-                                                             std::string method, std::int64_t& copied, bool& began) {
-  for (;;) {
-    const Head head = co_await readHttpHead(upstream, HeadMode::HttpOnly);
-    if (!head.octets.empty()) began = true;
-    if (head.err) co_return Result<httputil::ResponseHead>{{}, head.err};
-    Result<httputil::ResponseHead> response = httputil::ParseResponseHead(AsText(head.octets), method);
-    if (response.err) co_return response;
-    // After "101 Switching Protocols" the connection is no longer HTTP: the caller relays it.
-    const httputil::BodyFraming framing = response.value.status == 101 ? httputil::BodyFraming{} : response.value.framing;
-    if (Error err = co_await io::CopyBody(client, upstream, framing, head.octets, copied)) {
-      co_return Result<httputil::ResponseHead>{{}, std::move(err)};
-    }
-    if (response.value.status >= 200 || response.value.status == 101) co_return response;
-  }
-}
-
 // What one exchange of a request and its answer did.
 struct ExchangeProgress {
   std::int64_t sent = 0;      // request body octets written upstream
   std::int64_t received = 0;  // answer octets written to the client
   bool answerBegan = false;   // some octet of an answer came from upstream
   bool bodyFailed = false;    // the request body could not be passed on whole
+  RequestRecord::Clock::time_point answeredAt{};  // when the answer's first head had come
 };
+
+// The answer to a request made with `method`, passed from upstream to client unchanged:
+// informational answers first, then the final one with its body. Its head tells the caller
+// whether the connection goes on.
+asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, net::Conn& upstream,
+                                                             std::string method, ExchangeProgress& progress) {
+  for (;;) {
+    const Head head = co_await readHttpHead(upstream, HeadMode::HttpOnly);
+    if (!head.octets.empty()) progress.answerBegan = true;
+    if (head.err) co_return Result<httputil::ResponseHead>{{}, head.err};
+    if (progress.answeredAt == RequestRecord::Clock::time_point{}) progress.answeredAt = RequestRecord::Clock::now();
+    Result<httputil::ResponseHead> response = httputil::ParseResponseHead(AsText(head.octets), method);
+    if (response.err) co_return response;
+    // After "101 Switching Protocols" the connection is no longer HTTP: the caller relays it.
+    const httputil::BodyFraming framing = response.value.status == 101 ? httputil::BodyFraming{} : response.value.framing;
+    if (Error err = co_await io::CopyBody(client, upstream, framing, head.octets, progress.received)) {
+      co_return Result<httputil::ResponseHead>{{}, std::move(err)};
+    }
+    if (response.value.status >= 200 || response.value.status == 101) co_return response;
+  }
+}
 
 // The request's body to upstream while its answer comes back: a server may answer
 // "100 Continue" before the body is sent, or answer early and close. A failure on either side
@@ -128,7 +131,7 @@ asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net:
                                                          ExchangeProgress& progress) {
   using namespace asio::experimental::awaitable_operators;
   if (framing.kind == httputil::BodyFraming::Kind::None) {
-    co_return co_await PassResponse(client, upstream, method, progress.received, progress.answerBegan);
+    co_return co_await PassResponse(client, upstream, method, progress);
   }
   bool bodyDone = false;
   const auto body = [&]() -> asio::awaitable<Error> {
@@ -140,7 +143,7 @@ asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net:
   };
   const auto answer = [&]() -> asio::awaitable<Result<httputil::ResponseHead>> {
     Result<httputil::ResponseHead> response =
-        co_await PassResponse(client, upstream, method, progress.received, progress.answerBegan);
+        co_await PassResponse(client, upstream, method, progress);
     if (response.err) {
       upstream.Close();
       std::error_code ignored;
@@ -174,20 +177,20 @@ asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::uni
                                                      const httputil::Request& request,
                                                      const std::vector<std::uint8_t>& heldBody,
                                                      const std::string& authorization, const zone::Auth& auth,
-                                                     PortStats& stats) {
+                                                     ConnectionRecords& records) {
   if (upstream) {
     const std::vector<std::uint8_t> head = ForwardedHead(request.HeadBuf, authorization);
     // A failed write shows in the answer's read, as a request lost on a closing connection.
     (void)co_await upstream->WriteAll(head);
-    stats.Up().fetch_add(static_cast<std::int64_t>(head.size()), std::memory_order_relaxed);
+    records.stats.Up().fetch_add(static_cast<std::int64_t>(head.size()), std::memory_order_relaxed);
   } else {
-    PreparedUpstream dialed = co_await openUpstream(request, client, auth, stats);
+    PreparedUpstream dialed = co_await openUpstream(request, client, auth, records);
     if (dialed.err) co_return dialed;
     upstream = std::move(dialed.value);
   }
   if (!heldBody.empty()) {
     (void)co_await upstream->WriteAll(heldBody);
-    stats.Up().fetch_add(static_cast<std::int64_t>(heldBody.size()), std::memory_order_relaxed);
+    records.stats.Up().fetch_add(static_cast<std::int64_t>(heldBody.size()), std::memory_order_relaxed);
   }
   co_return PreparedUpstream{.value = std::move(upstream)};
 }
@@ -195,7 +198,8 @@ asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::uni
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn& client, UpstreamConn upstream,
                                                                         httputil::Request request,
                                                                         httputil::BodyFraming framing,
-                                                                        const zone::Auth& auth, PortStats& stats) {
+                                                                        const zone::Auth& auth,
+                                                                        ConnectionRecords& records) {
   const std::string authorization =
       auth.ProxyServiceType == "http" ? ProxyAuthorizationLine(auth.ProxyName, auth.ProxyPassword) : std::string();
   std::string target = request.Host;  // where a SOCKS5 upstream leads
@@ -211,8 +215,9 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     Result<httputil::ResponseHead> response = co_await Exchange(client, *upstream, framing, request.Method, progress);
     sent += progress.sent;
     received += progress.received;
-    stats.Up().fetch_add(progress.sent, std::memory_order_relaxed);
-    stats.Down().fetch_add(progress.received, std::memory_order_relaxed);
+    records.stats.Up().fetch_add(progress.sent, std::memory_order_relaxed);
+    records.stats.Down().fetch_add(progress.received, std::memory_order_relaxed);
+    records.current.Moved(progress.sent, progress.received);
     if (response.err) {
       // A kept connection the upstream closed just as this request went out: no octet of an
       // answer came, so the request is sent once more on a fresh connection when it may be, and
@@ -220,7 +225,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       if (!reused || progress.answerBegan || progress.bodyFailed) break;
       if (resendable) {
         UpstreamConn fresh;  // a named one: GCC 12 mishandles temporaries in co_await's operands
-        PreparedUpstream resent = co_await sendRequest(client, std::move(fresh), request, heldBody, authorization, auth, stats);
+        PreparedUpstream resent =
+            co_await sendRequest(client, std::move(fresh), request, heldBody, authorization, auth, records);
         if (resent.err) {
           co_await httputil::HttpError(client, kConnectToProxyError, 502);
           break;
@@ -229,18 +235,20 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
         reused = false;
         continue;
       }
-      stats.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " closed the connection under a request");
+      records.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " closed the connection under a request");
       co_await RefuseRequest(client, kUpstreamClosed, 502);
       break;
     }
+    records.current.Answered(response.value.status, progress.answeredAt);
     if (response.value.status == 407) {
       // The upstream refused the request's credentials; the client has its answer as it came.
-      stats.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: 407");
+      records.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: 407");
     }
     if (response.value.status == 101) {
-      relayed = std::move(upstream);
+      relayed = std::move(upstream);  // the request's entry goes on with the relay
       break;
     }
+    records.current.Ended();
     if (!response.value.keepsAlive || response.value.framing.kind == httputil::BodyFraming::Kind::UntilClose) break;
 
     IdleUpstreamWatch idleWatch(*upstream);
@@ -261,8 +269,14 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     if (request.IsHTTPS()) {
       // A tunnel after plain requests: prepared afresh, then relayed like any other.
       upstream->Close();
-      PreparedUpstream tunnel = co_await openUpstream(request, client, auth, stats);
-      if (tunnel.err) co_await httputil::HttpError(client, kConnectToProxyError, 502);
+      records.Next(records.log.Open(LoggedProtocol::Connect, request.Host));
+      PreparedUpstream tunnel = co_await openUpstream(request, client, auth, records);
+      if (tunnel.err) {
+        co_await httputil::HttpError(client, kConnectToProxyError, 502);
+      } else {
+        records.current.Answered(tunnel.status);
+        records.current.Moved(tunnel.tunnelUp, tunnel.tunnelDown);
+      }
       relayed = std::move(tunnel.value);
       break;
     }
@@ -272,11 +286,14 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       break;
     }
     framing = nextFraming.value;
+    records.Next(records.log.Open(LoggedProtocol::Http, request.Host, request.Method, request.hostOrURL));
+    records.current.Moved(static_cast<std::int64_t>(request.HeadBuf.size()), 0);
     resendable = Resendable(request, framing);
     heldBody.clear();
     if (resendable) {
       const Error unread = co_await HoldBody(client, framing, heldBody, net::Clock::now() + settings_.headReadTimeout);
       if (unread) break;
+      records.current.Moved(static_cast<std::int64_t>(heldBody.size()), 0);
     }
     // A SOCKS5 upstream leads to one target: another host needs a tunnel of its own.
     reused = upstream->IsOpen() && (auth.ProxyServiceType != "socks" || request.Host == target);
@@ -287,7 +304,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       upstream->Close();
     }
     PreparedUpstream sentOn =
-        co_await sendRequest(client, std::move(kept), request, heldBody, authorization, auth, stats);
+        co_await sendRequest(client, std::move(kept), request, heldBody, authorization, auth, records);
     if (sentOn.err) {
       co_await httputil::HttpError(client, kConnectToProxyError, 502);
       break;

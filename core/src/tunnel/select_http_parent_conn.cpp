@@ -25,9 +25,9 @@ FailureCause CauseOf(const Error& err, FailureCause otherwise) {
   return err.Text().find(net::kTimeoutText) != std::string::npos ? FailureCause::UpstreamTimeout : otherwise;
 }
 
-UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, FailureCause cause, std::string text) {
+UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, FailureCause cause, std::string text, int status = 0) {
   upstream->Close();
-  return UpstreamResult{nullptr, Error(std::move(text)), cause};
+  return UpstreamResult{.value = nullptr, .err = Error(std::move(text)), .cause = cause, .status = status};
 }
 
 }  // namespace
@@ -87,11 +87,12 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
   // text in the open tunnel, then the end; none of the refusal's octets. The 200 stays ahead of
   // the CONNECT as the dialer's order has it, and SOCKS5 clients could not be told otherwise.
   if (const std::string refusal = RefusalOf(answer.value.statusLine); !refusal.empty()) {
-    co_return Fail(std::move(upstream), FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: " + refusal);
+    co_return Fail(std::move(upstream), FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: " + refusal,
+                   StatusOf(answer.value.statusLine));
   }
 
   // Tunnel octets that came with the answer belong to the client; the ClientHello to the target.
-  UpstreamResult prepared{nullptr, {}};
+  UpstreamResult prepared{.status = StatusOf(answer.value.statusLine)};
   if (!answer.value.rest.empty()) {
     (void)co_await client.WriteAll(answer.value.rest);
     prepared.tunnelDown = static_cast<std::int64_t>(answer.value.rest.size());

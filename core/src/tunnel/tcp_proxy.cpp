@@ -59,11 +59,21 @@ TrafficSnapshot Proxy::PortTraffic(std::int64_t port) const { return portStats_.
 
 std::unordered_map<std::int64_t, TrafficSnapshot> Proxy::TrafficByProxy() const { return portStats_.ByProxy(); }
 
+qor::Proxy::RequestLogSetting Proxy::GetRequestLogSetting() const { return portStats_.LogSetting(); }
+
+void Proxy::SetRequestLog(const qor::Proxy::RequestLogSetting& setting) { portStats_.SetRequestLog(setting); }
+
+RequestLogPage Proxy::ReadRequestLog(std::int64_t index, std::int64_t after, std::size_t limit) const {
+  return portStats_.ReadLog(index, after, limit);
+}
+
 qor::Proxy::ConnectionHandler Proxy::TunnelingHandler(std::int64_t port) {
   return [this, port](net::Conn client, ItemConfig item) {
     client.RegisterIn(*live_);
-    std::shared_ptr<PortStats> stats = portStats_.ForConnection(item.Index, port);
-    return handleTunneling(std::move(client), std::move(item), std::to_string(port), std::move(stats), live_->Hold());
+    ConnectionTally tally = portStats_.ForConnection(item.Index, port);
+    RequestLogger log(std::move(tally.log), port, client.RemoteAddress());
+    return handleTunneling(std::move(client), std::move(item), std::to_string(port), std::move(tally.stats),
+                           std::move(log), live_->Hold());
   };
 }
 
@@ -127,6 +137,7 @@ Error Proxy::ChangeProxy(const ItemConfig& item) {
 std::vector<std::int64_t> Proxy::DeleteProxyPorts(std::int64_t index) {
   std::vector<std::int64_t> ports = manager_.StopAndDeleteProxy(index);
   portStats_.Forget(ports);
+  portStats_.ForgetLog(index);
   return ports;
 }
 

@@ -18,11 +18,13 @@
 #include "protocol/httputil/body_framing.h"
 #include "protocol/httputil/http_request.h"
 #include "protocol/inteface/user_auth.h"
+#include "config/request_log_setting.h"
 #include "tunnel/client_access.h"
 #include "tunnel/refusal_log.h"
 #include "tunnel/interface.h"
 #include "tunnel/port_stats.h"
 #include "tunnel/port_stats_table.h"
+#include "tunnel/request_log/request_logger.h"
 #include "tunnel/tunnel_settings.h"
 #include "tunnel/zone/auth.h"
 #include "util/net/conn.h"
@@ -34,6 +36,8 @@ namespace qor::CommonTcp {
 inline constexpr std::string_view kConnectToProxyError = "connect to proxy error";
 
 // An upstream prepared for relaying, or why it is not.
+struct ConnectionRecords;
+
 struct PreparedUpstream {
   std::unique_ptr<net::Conn> value;
   Error err;
@@ -42,11 +46,13 @@ struct PreparedUpstream {
   // tunnel octets that came with the upstream's answer.
   std::int64_t tunnelUp = 0;
   std::int64_t tunnelDown = 0;
+  int status = 0;  // an HTTP upstream's answer to CONNECT (0: none, or not asked)
 };
 
 class Proxy final : public Interface, public inteface::BasicAuthInterface {
  public:
-  explicit Proxy(TunnelSettings settings = {}) : settings_(settings) {}
+  explicit Proxy(TunnelSettings settings = {}, qor::Proxy::RequestLogSetting logSetting = {})
+      : settings_(settings), portStats_(logSetting) {}
   ~Proxy() override;
   Proxy(const Proxy&) = delete;
   Proxy& operator=(const Proxy&) = delete;
@@ -75,10 +81,11 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
 
   // Serves one client connection, accepted on localPort, from its first octet until it hands the
   // connection and its upstream to the relay (which then runs on its own).
-  // Its outcome counts in `stats`, the port's.
+  // Its outcome counts in `stats`, the port's, and its tunnel or requests go into `log`.
   // `task` keeps the connection counted among this proxy's live ones until the handler ends.
   asio::awaitable<void> handleTunneling(net::Conn client, qor::Proxy::ItemConfig item, std::string localPort,
-                                        std::shared_ptr<PortStats> stats, net::ConnRegistry::Entry task = {});
+                                        std::shared_ptr<PortStats> stats, RequestLogger log,
+                                        net::ConnRegistry::Entry task = {});
 
   // The upstream credentials of one connection from the client's address, the local port and the
   // proxy's settings; a SOCKS5 client's own user name and password take the account's place.
@@ -98,6 +105,9 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   bool IsReplayHttps() const;
   TrafficSnapshot PortTraffic(std::int64_t port) const override;
   std::unordered_map<std::int64_t, TrafficSnapshot> TrafficByProxy() const override;
+  qor::Proxy::RequestLogSetting GetRequestLogSetting() const override;
+  void SetRequestLog(const qor::Proxy::RequestLogSetting& setting) override;
+  RequestLogPage ReadRequestLog(std::int64_t index, std::int64_t after, std::size_t limit) const override;
 
  private:
   struct UpstreamService {
@@ -112,16 +122,16 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   // shared by the ports of one call.
   Error Listen(const std::string& ip, std::int64_t index, std::int64_t port,
                const std::shared_ptr<const qor::Proxy::ItemConfig>& item);
-  // SelectHttpParentConn, with a failure counted in `stats` and a refusal logged once a minute
+  // SelectHttpParentConn, with a failure counted in `records` and a refusal logged once a minute
   // per upstream and text.
   asio::awaitable<PreparedUpstream> openUpstream(const httputil::Request& request, net::Conn& client,
-                                                 const zone::Auth& auth, PortStats& stats);
+                                                 const zone::Auth& auth, ConnectionRecords& records);
   // The client's handshake and the upstream prepared for it, to relay from then on; none when the
   // connection ends here. Plain-HTTP requests are served here, one by one, until the connection
   // ends or turns into a tunnel.
   // `opened` is set once the upstream is prepared and the port's open tunnels count this one.
   asio::awaitable<std::unique_ptr<net::Conn>> openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
-                                                         const std::string& localPort, PortStats& stats,
+                                                         const std::string& localPort, ConnectionRecords& records,
                                                          bool& opened);
   // Serves the plain-HTTP requests of a client whose first request's head SelectHttpParentConn
   // has sent on `upstream`: each request's body goes up and its answer comes back, framed so that
@@ -132,7 +142,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   asio::awaitable<std::unique_ptr<net::Conn>> forwardHttpRequests(net::Conn& client, std::unique_ptr<net::Conn> upstream,
                                                                   httputil::Request request,
                                                                   httputil::BodyFraming framing,
-                                                                  const zone::Auth& auth, PortStats& stats);
+                                                                  const zone::Auth& auth, ConnectionRecords& records);
   // One later request of a kept-alive client connection sent upstream: its head on `upstream`
   // (with `authorization`, the account's credential line for an HTTP upstream), or on a freshly
   // prepared connection when `upstream` is null, then `heldBody` (counted in `stats`). The
@@ -141,7 +151,7 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
                                                 const httputil::Request& request,
                                                 const std::vector<std::uint8_t>& heldBody,
                                                 const std::string& authorization, const zone::Auth& auth,
-                                                PortStats& stats);
+                                                ConnectionRecords& records);
   asio::awaitable<PreparedUpstream> prepareHttpParent(const httputil::Request& request, net::Conn& client,
                                                       const zone::Auth& auth,
                                                       std::unique_ptr<net::Conn> upstream) const;

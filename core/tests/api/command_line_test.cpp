@@ -156,5 +156,30 @@ TEST(DataAndLogOptionsTest, TheDataDirHoldsTheStateAndLogsGoWhereAsked) {
             json({"192.168.1.0/24", "2001:db8::/32"}));
 }
 
+TEST(RequestLogSizeOptionTest, SetsTheCapacityOrSwitchesTheLogOff) {
+  TempDir dir;
+  const fs::path file = WriteFile(dir.path() / "password", kPassword, 0600);
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"0", {{"enabled", false}, {"capacity", 1000}}},
+      {"25", {{"enabled", true}, {"capacity", 25}}},
+  };
+  for (const auto& [size, setting] : cases) {
+    SCOPED_TRACE(size);
+    const std::int64_t api = FreePort();
+    ChildProcess core(CoreLaunch(dir, api, {"--password-file", file.string(), "--request-log-size", size}));
+    ASSERT_TRUE(ApiServes(core, api)) << ReadFile(dir.path() / "err.txt");
+    // The first run stores proxy 1, which the second loads.
+    if (size == "0") {
+      ASSERT_EQ(Request(api, "GET", "/addProxy?" + ConfigQuery(ProxyJson(FreePortRun(1), 1))).Json()["code"], 1);
+    }
+    const json log = Request(api, "GET", "/getRequestLog?index=1").Json()["data"];
+    EXPECT_EQ(log["enabled"], setting["enabled"]) << log;
+    EXPECT_EQ(log["capacity"], setting["capacity"]);
+    EXPECT_EQ(core.Stop(), 0);
+  }
+  ChildProcess refused(CoreLaunch(dir, FreePort(), {"--password-file", file.string(), "--request-log-size", "10001"}));
+  EXPECT_EQ(refused.Wait(std::chrono::seconds(10)), 2) << "beyond the largest capacity";
+}
+
 }  // namespace
 }  // namespace qor::Api

@@ -169,4 +169,7 @@ Item {
     TrafficChartView {
         vm: view.listViewModel.stats
     }
+    RequestLogView {
+        vm: view.listViewModel.requestLog
+    }
 }

@@ -3,7 +3,8 @@ import QorApp
 
 // One proxy in the table: tick, copy, delete and edit; name, ports, region, product, session;
 // "Extract" and, on sticky proxies, "Switch IP"; the live status (a mark, with the last failure
-// as its tooltip, and the rates each way, which open the traffic chart) and "Check".
+// as its tooltip, and the rates each way, which open the traffic chart), "Check" and the request
+// log.
 Rectangle {
     id: row
     objectName: "proxyRow" + index
@@ -278,7 +279,7 @@ Rectangle {
                 }
                 Column {
                     objectName: "rowRates"
-                    width: parent.width - 10 - checkButton.width - 16
+                    width: parent.width - 10 - checkButton.width - logIcon.width - 24
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         objectName: "rowUpRate"
@@ -325,6 +326,21 @@ Rectangle {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: row.vm.check.check(row.proxyIndex, row.name)
                     }
+                }
+                HoverIcon {
+                    id: logIcon
+                    objectName: "rowLog"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    iconSize: 16
+                    image: "requestLog.png"
+                    ThemedToolTip {
+                        objectName: "rowLogTooltip"
+                        visible: logIcon.hovered
+                        text: qsTr("Request log")
+                    }
+                    onClicked: row.vm.requestLog.open(row.proxyIndex, row.name)
                 }
             }
         }

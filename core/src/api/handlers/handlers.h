@@ -24,6 +24,10 @@ void changeSession(const httplib::Request& req, httplib::Response& res);
 void getProxyStats(const httplib::Request& req, httplib::Response& res);
 void checkProxy(const httplib::Request& req, httplib::Response& res);
 
+// The request log: each proxy's last connections and plain-HTTP requests, and its switch.
+void getRequestLog(const httplib::Request& req, httplib::Response& res);
+void setRequestLog(const httplib::Request& req, httplib::Response& res);
+
 // Access from other machines ("Allow devices on my network").
 void getLanAccess(const httplib::Request& req, httplib::Response& res);
 void setLanAccess(const httplib::Request& req, httplib::Response& res);
