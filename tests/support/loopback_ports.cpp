@@ -74,6 +74,13 @@ int FreePortRun(int count) {
   throw std::runtime_error("no run of " + std::to_string(count) + " free ports found");
 }
 
+bool CoreCouldListenOn(int port) {
+  const Socket probe(AF_INET);
+  const int on = 1;
+  ::setsockopt(probe.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  return BindV4(probe, port);
+}
+
 bool Accepts(int port) {
   const Socket client(AF_INET);
   sockaddr_in address{};

@@ -12,6 +12,10 @@ int FreePort();
 // kernel's ephemeral ports. Throws when no such run is found.
 int FreePortRun(int count);
 
+// Whether a listener could bind 0.0.0.0:port now as the core's listeners do (SO_REUSEADDR, so
+// connections of the port that are only waiting out their close do not count).
+bool CoreCouldListenOn(int port);
+
 // Whether something accepts TCP connections on 127.0.0.1:port.
 bool Accepts(int port);
 

@@ -33,17 +33,29 @@ TEST(ProxyListTest, AFreshCoreListsNoProxiesAsNull) {
   EXPECT_EQ(core.ConfigFileText(), Proxy::kDefaultConfigText);
 }
 
+// The first port of the first run of `count` ports from `from` that the core could open now: its
+// automatic allocation starts at 10000 and moves a range past every port another program holds.
+std::int64_t FirstOpenableRun(std::int64_t from, std::int64_t count) {
+  for (std::int64_t base = from;;) {
+    std::int64_t port = base;
+    while (port < base + count && test_support::CoreCouldListenOn(static_cast<int>(port))) ++port;
+    if (port == base + count) return base;
+    base = port + 1;
+  }
+}
+
 TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
   AutoPortRangeLock auto_ports;
-  for (std::int64_t port = 10000; port <= 10007; ++port) ASSERT_FALSE(Accepts(port)) << port << " is busy here";
   CoreProcess core("tester", "secret");
-
+  // Tests beside this one may hold ports from 10000 on: the runs the core must pick are found first.
+  const std::int64_t first_port = FirstOpenableRun(10000, 5);
+  const std::int64_t second_port = FirstOpenableRun(first_port + 5, 3);
   const json first = AddProxy(core, {{"multiply", 5}, {"proxy_url", "upstream.test"}, {"name", "a<b&c"}});
   ASSERT_EQ(first["code"], 1) << first;
   EXPECT_EQ(first["msg"], "ok");
   EXPECT_EQ(first["data"]["index"], 1);
-  EXPECT_EQ(first["data"]["port"], 10000);
-  EXPECT_EQ(first["data"]["open_ports"], json(PortTexts(10000, 5)));
+  EXPECT_EQ(first["data"]["port"], first_port);
+  EXPECT_EQ(first["data"]["open_ports"], json(PortTexts(first_port, 5)));
   EXPECT_EQ(first["data"]["proxy_url"], "upstream.test:4950");
   EXPECT_EQ(first["data"]["name"], "a<b&c");
 
@@ -52,25 +64,27 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
                                       {"username", "mallory"}, {"password", "stolen"}, {"open_ports", {"1"}}});
   ASSERT_EQ(second["code"], 1) << second;
   EXPECT_EQ(second["data"]["index"], 2);
-  EXPECT_EQ(second["data"]["port"], 10005);
+  EXPECT_EQ(second["data"]["port"], second_port);
   EXPECT_EQ(second["data"]["session"], 7);
-  EXPECT_EQ(second["data"]["open_ports"], json({"1", "10005", "10006", "10007"}));
+  std::vector<std::string> second_open = {"1"};
+  for (const std::string& port : PortTexts(second_port, 3)) second_open.push_back(port);
+  EXPECT_EQ(second["data"]["open_ports"], json(second_open));
   for (const json& added : {first, second}) {
     EXPECT_EQ(added["data"]["username"], "");
     EXPECT_EQ(added["data"]["password"], "");
   }
 
-  EXPECT_EQ(PortList(core, "-1"), json({{"1", Ports(10000, 5)}, {"2", Ports(10005, 3)}}));
-  EXPECT_EQ(PortList(core, "2"), json({{"2", Ports(10005, 3)}}));
+  EXPECT_EQ(PortList(core, "-1"), json({{"1", Ports(first_port, 5)}, {"2", Ports(second_port, 3)}}));
+  EXPECT_EQ(PortList(core, "2"), json({{"2", Ports(second_port, 3)}}));
   EXPECT_EQ(PortList(core, "x"), json::object());
   EXPECT_EQ(core.Envelope("/getPortList")["data"], json::object());
-  EXPECT_TRUE(Accepts(10000));
-  EXPECT_TRUE(Accepts(10007));
+  EXPECT_TRUE(Accepts(first_port));
+  EXPECT_TRUE(Accepts(second_port + 2));
 
   const json list = core.Envelope("/getProxyList")["data"]["contact"]["proxies"];
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1], json({{"index", 2}, {"name", ""}, {"zone", ""}, {"country", ""}, {"state", ""}, {"city", ""},
-                           {"asn", ""}, {"session_time", 0}, {"ip_type", 0}, {"port", 10005}, {"multiply", 3}}));
+                           {"asn", ""}, {"session_time", 0}, {"ip_type", 0}, {"port", second_port}, {"multiply", 3}}));
   EXPECT_EQ(StoredProxies(core)[0]["proxy_url"], "upstream.test:4950");
   ExpectFileMatchesDetailList(core);
   const std::string file = core.ConfigFileText();
