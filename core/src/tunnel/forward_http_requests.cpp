@@ -246,6 +246,7 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
     }
     if (response.value.status == 101) {
       relayed = std::move(upstream);  // the request's entry goes on with the relay
+      records.current.Relaying();
       break;
     }
     records.current.Ended();
@@ -274,8 +275,9 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
       if (tunnel.err) {
         co_await httputil::HttpError(client, kConnectToProxyError, 502);
       } else {
-        records.current.Answered(tunnel.status);
         records.current.Moved(tunnel.tunnelUp, tunnel.tunnelDown);
+        records.current.Answered(tunnel.status);
+        records.current.Relaying();
       }
       relayed = std::move(tunnel.value);
       break;

@@ -164,8 +164,9 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   if (plainRequests) {
     co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth, records);
   }
-  records.current.Answered(upstream.status);
   records.current.Moved(upstream.tunnelUp, upstream.tunnelDown);
+  records.current.Answered(upstream.status);
+  records.current.Relaying();
   co_return std::move(upstream.value);
 }
 

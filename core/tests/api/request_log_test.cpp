@@ -291,7 +291,7 @@ TEST_F(RequestLogFixture, AfterTailsNewEntriesAndCompletedTunnels) {
   EXPECT_GT(done["entries"][0]["change"], whileOpen);
 }
 
-TEST_F(RequestLogFixture, ADeletedProxysLogIsGoneAndItsIndexStartsAfresh) {
+TEST_F(RequestLogFixture, ADeletedOrReplacedProxysLogIsGoneAChangedOneKeepsIt) {
   ASSERT_TRUE(Get("/kept"));
   ASSERT_EQ(Settled(1)["entries"].size(), 1u);
   // Changed settings keep the log.
@@ -300,6 +300,12 @@ TEST_F(RequestLogFixture, ADeletedProxysLogIsGoneAndItsIndexStartsAfresh) {
   changed["name"] = "renamed";
   ASSERT_EQ(ChangeProxy(core, changed)["code"], 1);
   EXPECT_EQ(Log()["entries"].size(), 1u);
+  // A list put in place of the old one starts every log afresh, the same proxy's too.
+  const json list = {{"contact", {{"proxies", json::array({changed})}}}};
+  ASSERT_EQ(core.Envelope("/manualChange?config=" + QueryValue(list.dump()))["code"], 1);
+  EXPECT_EQ(Log()["entries"], json::array());
+  ASSERT_TRUE(Get("/again"));
+  ASSERT_EQ(Settled(1)["entries"].size(), 1u);
 
   ASSERT_EQ(core.Envelope("/deleteProxy?index=" + QueryValue("[1]"))["code"], 1);
   ExpectFailure(core.Envelope("/getRequestLog?index=1"), "index not exist");

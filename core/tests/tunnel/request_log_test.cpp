@@ -153,9 +153,17 @@ TEST(RequestLoggerTest, EntriesShareThePortClientAndSessionAndKeepNoQuery) {
   }
   RequestRecord tunnel = logger.Open(LoggedProtocol::Connect, "ip.sim:443");
   tunnel.Failed(FailureCause::UpstreamTimeout, "read reply from u:1 , err:i/o timeout");
+  RequestRecord relaying = logger.Open(LoggedProtocol::Socks5, "ip.sim:80");
+  relaying.Answered(200);
+  relaying.Relaying();
   const RequestLogPage page = log->Read(0, 10);
-  ASSERT_EQ(page.entries.size(), 2u);
-  const RequestLogEntry& request = page.entries[1];
+  ASSERT_EQ(page.entries.size(), 3u);
+  const RequestLogEntry& live = page.entries[0];
+  EXPECT_TRUE(live.live);
+  EXPECT_EQ(live.result, LoggedResult::Open);
+  EXPECT_EQ(live.status, 200) << "shown while the tunnel runs";
+  EXPECT_GE(live.connectMs, 0);
+  const RequestLogEntry& request = page.entries[2];
   EXPECT_EQ(request.port, 10000);
   EXPECT_EQ(request.client.View(), "127.0.0.1:53412");
   EXPECT_EQ(request.session.View(), "1a0a20b3");
@@ -168,7 +176,7 @@ TEST(RequestLoggerTest, EntriesShareThePortClientAndSessionAndKeepNoQuery) {
   EXPECT_EQ(request.down, 300);
   EXPECT_GE(request.connectMs, 0);
   EXPECT_FALSE(request.live);
-  const RequestLogEntry& failed = page.entries[0];
+  const RequestLogEntry& failed = page.entries[1];
   EXPECT_EQ(failed.protocol, LoggedProtocol::Connect);
   EXPECT_EQ(failed.path.View(), "");
   EXPECT_EQ(failed.result, LoggedResult::UpstreamTimeout);

@@ -13,28 +13,37 @@ std::int64_t RequestLog::OldestOf(std::int64_t newest, std::size_t capacity) con
   return std::max<std::int64_t>(1, newest - static_cast<std::int64_t>(capacity) + 1);
 }
 
-std::int64_t RequestLog::Open(RequestLogEntry entry) {
-  entry.id = counters_->lastId.fetch_add(1) + 1;
-  Slot& slot = SlotOf(entry.id);
+std::int64_t RequestLog::Open(const RequestLogEntry& entry) {
+  const std::int64_t id = counters_->lastId.fetch_add(1) + 1;
+  Slot& slot = SlotOf(id);
   {
     SlotLock lock(slot);
     // A writer of a later lap can have been quicker: its entry is the newer one.
-    if (slot.entry.id < entry.id) {
-      entry.change = counters_->changes.fetch_add(1) + 1;
+    if (slot.entry.id < id) {
       slot.entry = entry;
+      slot.entry.id = id;
+      slot.entry.change = counters_->changes.fetch_add(1) + 1;
     }
   }
   // Checked after the write: a resize that began before it copies the entry, one after it gets it
   // here.
-  if (RequestLog* next = successor_.load()) next->Place(entry);
-  return entry.id;
+  if (RequestLog* next = successor_.load()) {
+    RequestLogEntry placed = entry;
+    placed.id = id;
+    next->Place(placed);
+  }
+  return id;
 }
 
 void RequestLog::Place(const RequestLogEntry& entry) {
   Slot& slot = SlotOf(entry.id);
   {
     SlotLock lock(slot);
-    if (slot.entry.id < entry.id) slot.entry = entry;
+    if (slot.entry.id < entry.id) {
+      slot.entry = entry;
+      // A change of this log, so that a reader tailing it sees the entry.
+      slot.entry.change = counters_->changes.fetch_add(1) + 1;
+    }
   }
   if (RequestLog* next = successor_.load()) next->Place(entry);
 }

@@ -2,7 +2,7 @@
 // One proxy's request log: its last `capacity` entries in a ring of fixed-size slots, made whole
 // when the log is made (at the proxy's first connection), newest overwriting oldest.
 //
-// Memory: sizeof(Slot) = 384 octets per entry, so 384 KB per proxy at the default capacity of
+// Memory: sizeof(Slot) = 384 octets per entry, so 384 kB per proxy at the default capacity of
 // 1000 and 3.84 MB at the largest (10000); nothing for a proxy that has served no connection.
 //
 // Writing allocates nothing and takes no lock another slot's writer takes: an entry's id (and so
@@ -40,7 +40,7 @@ class RequestLog {
 
   // Writes a new entry (its id and change number are given here) into the oldest slot and
   // returns its id. Passed on to the log's resized copy, if any.
-  std::int64_t Open(RequestLogEntry entry);
+  std::int64_t Open(const RequestLogEntry& entry);
 
   // Applies `change` (a callable taking RequestLogEntry&) to the entry `id` and gives it a new
   // change number; nothing when a newer entry has taken its slot. Passed on to the log's resized
@@ -93,7 +93,8 @@ class RequestLog {
 
   RequestLog(std::size_t capacity, std::shared_ptr<Counters> counters);
   Slot& SlotOf(std::int64_t id) const { return slots_[static_cast<std::size_t>(id - 1) % capacity_]; }
-  // Writes `entry` (with its id) unless its slot holds a newer one; then into the copy, if any.
+  // Writes `entry` (with its id, and a new change number) unless its slot holds a newer one; then
+  // into the copy, if any.
   void Place(const RequestLogEntry& entry);
   // The oldest id that `capacity` slots hold when `newest` is the latest.
   std::int64_t OldestOf(std::int64_t newest, std::size_t capacity) const;

@@ -17,10 +17,15 @@ std::int64_t RequestRecord::ElapsedMs(Clock::time_point at) const {
 
 void RequestRecord::Answered(int status, Clock::time_point at) {
   if (!log_) return;
-  const auto connectMs = static_cast<std::int32_t>(std::min<std::int64_t>(ElapsedMs(at), std::numeric_limits<std::int32_t>::max()));
-  log_->Update(id_, [&](RequestLogEntry& entry) {
-    entry.connectMs = connectMs;
-    entry.status = static_cast<std::uint16_t>(status);
+  connectMs_ = static_cast<std::int32_t>(std::min<std::int64_t>(ElapsedMs(at), std::numeric_limits<std::int32_t>::max()));
+  status_ = static_cast<std::uint16_t>(status);
+}
+
+void RequestRecord::Relaying() {
+  if (!log_) return;
+  log_->Update(id_, [this](RequestLogEntry& entry) {
+    entry.connectMs = connectMs_;
+    entry.status = status_;
   });
 }
 
@@ -34,6 +39,8 @@ void RequestRecord::End(LoggedResult result, const Change& change) {
     entry.up = up_;
     entry.down = down_;
     entry.durationMs = durationMs;
+    entry.connectMs = connectMs_;
+    entry.status = status_;
     change(entry);
   });
   log_.reset();

@@ -1,9 +1,11 @@
 #pragma once
 // One entry of a proxy's request log as the connection that owns it writes it: opened when the
 // request is known, told when the upstream answered, ended once by whoever holds the record then
-// (a moved-from record, or one that has ended, does nothing). Without a log (switched off) every
-// call does nothing. A record is 48 octets and allocates nothing; copies would end the same entry,
-// so records are moved (the copy exists only for callbacks that must be copyable).
+// (a moved-from record, or one that has ended, does nothing). A plain request's entry is written
+// twice, at its opening and at its end; a tunnel's once more when it starts to relay. Without a
+// log (switched off) every call does nothing. A record is 56 octets and allocates nothing; copies
+// would end the same entry, so records are moved (the copy exists only for callbacks that must be
+// copyable).
 
 #include <chrono>
 #include <cstdint>
@@ -32,8 +34,10 @@ class RequestRecord {
     up_ += up;
     down_ += down;
   }
-  // The upstream answered at `at`, with this HTTP status (0: none).
+  // The upstream answered at `at`, with this HTTP status (0: none); written when the entry ends.
   void Answered(int status, Clock::time_point at = Clock::now());
+  // The tunnel now relays: what Answered noted shows while it runs.
+  void Relaying();
   // Ends the entry with a failure, as the counters name it; `status` is the upstream's answer
   // when it gave one (a refusal).
   void Failed(FailureCause cause, std::string_view text, int status = 0);
@@ -51,6 +55,8 @@ class RequestRecord {
   Clock::time_point start_{};
   std::int64_t up_ = 0;
   std::int64_t down_ = 0;
+  std::int32_t connectMs_ = -1;
+  std::uint16_t status_ = 0;
 };
 
 }  // namespace qor::CommonTcp
