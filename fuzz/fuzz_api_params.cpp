@@ -56,7 +56,8 @@ void CheckConfigFile(std::string_view text) {
   if (Proxy::DecodeConfigText(text, config)) return;
   for (Proxy::ItemConfig& item : config.contact.Proxies) item.Username = item.Password = "";
   Proxy::Config again = Proxy::DefaultConfig();
-  if (Proxy::DecodeConfigText(CompactJson(Proxy::ToJson(config, /*with_credentials=*/false)), again) || again != config) {
+  if (Proxy::DecodeConfigText(CompactJson(Proxy::ToJson(config, /*with_credentials=*/false)), again) ||
+      again != config) {
     fuzz::Fail();
   }
 }

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split.received - split.rest.size() != headSize) qor::fuzz::Fail();
   if (headSize > qor::httputil::kConnectAnswerMaxSize) qor::fuzz::Fail();
   for (const Outcome* outcome : {&split, &fast}) {
-    if (!std::equal(outcome->rest.begin(), outcome->rest.end(), stream.begin() + static_cast<std::ptrdiff_t>(headSize))) {
+    if (!std::equal(outcome->rest.begin(), outcome->rest.end(),
+                    stream.begin() + static_cast<std::ptrdiff_t>(headSize))) {
       qor::fuzz::Fail();
     }
   }

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    const auto app = qor::app::App::launch(
-        {}, byTheSession ? qor::app::App::WindowStart::Background : qor::app::App::WindowStart::Shown);
+    const auto app = qor::app::App::launch({}, byTheSession ? qor::app::App::WindowStart::Background
+                                                            : qor::app::App::WindowStart::Shown);
     if (!app) return 1;
     QObject::connect(&instance, &qor::host::SingleInstance::activationRequested, &application,
                      [] { qor::app::showMainWindow(); });

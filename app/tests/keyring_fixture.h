@@ -31,10 +31,10 @@ class KeyringFixture {
   KeyringFixture() {
     QStandardPaths::setTestModeEnabled(true);
     qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([](const QString& method, const QVariant&,
-                                 const qor::MethodChannel::Reply& reply) {
-          if (method != QLatin1String("close")) reply(QString());
-        });
+        .setMethodCallHandler(
+            [](const QString& method, const QVariant&, const qor::MethodChannel::Reply& reply) {
+              if (method != QLatin1String("close")) reply(QString());
+            });
   }
 
   // A fresh container, as a new start of the program would have.
@@ -69,7 +69,8 @@ class KeyringFixture {
   // Signs in through the dialog as the user would; true once signed in and the password has
   // gone to the keyring or stayed in the file.
   static bool signInFromTheDialog() {
-    QSignalSpy moved(&qor::app::InitialBinding::signInVault(), &qor::app::SignInVault::moveFinished);
+    QSignalSpy moved(&qor::app::InitialBinding::signInVault(),
+                     &qor::app::SignInVault::moveFinished);
     qor::app::HomePageController& controller = qor::app::InitialBinding::homePageController();
     controller.loginViewModel()->setAccount(kAccount);
     controller.loginViewModel()->setPassword(kPassword);
@@ -102,7 +103,8 @@ class KeyringFixture {
     if (call.path == "/api/check_update") return qor::app::Json{{"code", 2}, {"msg", "none"}};
     if (call.path == "/get_all_area_all") return ok(qor::app::Json::array());
     if (call.path.startsWith("/getProxyDetailList")) {
-      return qor::app::Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", nullptr}}}}}};
+      return qor::app::Json{
+          {"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", nullptr}}}}}};
     }
     return qor::app::Json{{"code", 1}, {"msg", "ok"}, {"ret_data", nullptr}};
   }

@@ -17,8 +17,8 @@ class RecordingHttpRequest : public qor::app::HttpRequest {
   };
   struct Ended {
     QString path;
-    int failCode = 0;         // 0 when an answer arrived
-    qor::app::Json body;      // the answer's body
+    int failCode = 0;     // 0 when an answer arrived
+    qor::app::Json body;  // the answer's body
   };
   // Runs as each request leaves, before it is handed on.
   using SendHook = std::function<void(const QString& path)>;

@@ -53,7 +53,10 @@ inline Json logAnswer(qint64 changed, const QList<Fake>& entries, bool enabled =
   return Json{{"code", 1},
               {"msg", "ok"},
               {"data",
-               {{"index", 5}, {"enabled", enabled}, {"capacity", capacity}, {"changed", changed},
+               {{"index", 5},
+                {"enabled", enabled},
+                {"capacity", capacity},
+                {"changed", changed},
                 {"entries", list}}}};
 }
 

@@ -48,9 +48,11 @@ class ApiGuideTest : public QObject {
  private slots:
   void withoutAProxyTheTextsAreTheGenericOnes() {
     const ApiGuide guide = buildApiGuide(kBase);
-    const QStringList urls = {kBase + "/addProxy?config=", kBase + "/getProxyList",
+    const QStringList urls = {kBase + "/addProxy?config=",
+                              kBase + "/getProxyList",
                               kBase + "/deleteProxy?index=[10, 11, 22]",
-                              kBase + "/changeSession?index=10", kBase + "/changeProxy?config=",
+                              kBase + "/changeSession?index=10",
+                              kBase + "/changeProxy?config=",
                               kBase + "/extract?index=10"};
     for (int tab = 0; tab < kApiGuideTabs; ++tab) QCOMPARE(guide[tab].url, urls[tab]);
     QCOMPARE(guide[0].params.front().explanation,

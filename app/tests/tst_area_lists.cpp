@@ -25,12 +25,8 @@ std::vector<AreaModel> storedCountries() {
 }
 
 std::vector<AreaModel> countries() {
-  return {AreaModel::random(),
-          {"United States", "us", "US"},
-          {"Russia", "ru", "RU"},
-          {"Australia", "au", "AU"},
-          {"Algeria", "dz", "DZ"},
-          {"Germany", "de", "DE"}};
+  return {AreaModel::random(),       {"United States", "us", "US"}, {"Russia", "ru", "RU"},
+          {"Australia", "au", "AU"}, {"Algeria", "dz", "DZ"},       {"Germany", "de", "DE"}};
 }
 
 }  // namespace
@@ -73,8 +69,11 @@ class TestAreaLists : public QObject {
     QCOMPARE(model.data(model.index(0), AreaListModel::LabelRole).toString(), "Random");
     QCOMPARE(model.data(model.index(1), AreaListModel::LabelRole).toString(),
              "[US]  United States");
-    QVERIFY(model.data(model.index(0), AreaListModel::FlagSourceRole).toString().endsWith("peer.svg"));
-    QVERIFY(model.data(model.index(1), AreaListModel::FlagSourceRole).toString().endsWith("country/us.svg"));
+    QVERIFY(
+        model.data(model.index(0), AreaListModel::FlagSourceRole).toString().endsWith("peer.svg"));
+    QVERIFY(model.data(model.index(1), AreaListModel::FlagSourceRole)
+                .toString()
+                .endsWith("country/us.svg"));
   }
 
   // A new list of states shows whole, whatever was typed for the last one.
@@ -117,7 +116,8 @@ class TestAreaLists : public QObject {
     search.flipStateSearchView();
     QVERIFY(search.isShowStateSearch());
     search.removeAllSearchView();
-    QVERIFY(!search.isShowStateSearch() && !search.isShowCountrySearch() && !search.isShowCitySearch());
+    QVERIFY(!search.isShowStateSearch() && !search.isShowCountrySearch() &&
+            !search.isShowCitySearch());
   }
 
   // A new country empties state and city; a name the list does not show changes nothing.
@@ -153,14 +153,17 @@ class TestAreaLists : public QObject {
     QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("problems");
-    QTest::newRow("empty") << "" << "" << QStringList{"", ""};
-    QTest::newRow("entries") << "[AU]  Australia" << "texas" << QStringList{"", ""};
-    QTest::newRow("Random before the states load") << "random" << "Random" << QStringList{"", ""};
-    QTest::newRow("no match") << "zzzz" << "Nowhere"
-                              << QStringList{"No matching area", "No matching area"};
-    QTest::newRow("part of entries") << "Ger" << "tex"
-                                     << QStringList{"Pick an area from the list",
-                                                    "Pick an area from the list"};
+    QTest::newRow("empty") << ""
+                           << "" << QStringList{"", ""};
+    QTest::newRow("entries") << "[AU]  Australia"
+                             << "texas" << QStringList{"", ""};
+    QTest::newRow("Random before the states load") << "random"
+                                                   << "Random" << QStringList{"", ""};
+    QTest::newRow("no match") << "zzzz"
+                              << "Nowhere" << QStringList{"No matching area", "No matching area"};
+    QTest::newRow("part of entries")
+        << "Ger"
+        << "tex" << QStringList{"Pick an area from the list", "Pick an area from the list"};
   }
   void fieldProblems() {
     QFETCH(QString, country);

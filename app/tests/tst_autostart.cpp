@@ -31,8 +31,9 @@ QString validate(const QString& path) {
   process.start(QStringLiteral("desktop-file-validate"), {path});
   if (!process.waitForFinished(10000)) return QStringLiteral("desktop-file-validate did not end");
   const QString output = QString::fromUtf8(process.readAll()).trimmed();
-  return process.exitCode() == 0 && output.isEmpty() ? QString() : output + " (status " +
-                                                                        QString::number(process.exitCode()) + ")";
+  return process.exitCode() == 0 && output.isEmpty()
+             ? QString()
+             : output + " (status " + QString::number(process.exitCode()) + ")";
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ class TestAutostart : public QObject {
   void theFolderFollowsXdgConfigHome_data() {
     QTest::addColumn<QByteArray>("configHome");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("set") << QByteArray("/tmp/qor-config") << QStringLiteral("/tmp/qor-config/autostart");
+    QTest::newRow("set") << QByteArray("/tmp/qor-config")
+                         << QStringLiteral("/tmp/qor-config/autostart");
     QTest::newRow("unset") << QByteArray() << QDir::homePath() + "/.config/autostart";
     // The base directory specification ignores a relative path.
     QTest::newRow("relative") << QByteArray("config") << QDir::homePath() + "/.config/autostart";

@@ -28,10 +28,17 @@ class MemoryBackend : public SystemProxyBackend {
 Json proxyList() {
   Json proxies = Json::array();
   for (int index : {1, 2}) {
-    proxies.push_back({{"index", index}, {"name", "office-" + std::to_string(index)},
-                       {"zone", "residential"}, {"country", "US"}, {"state", ""}, {"city", ""},
-                       {"asn", ""}, {"session_time", 0}, {"ip_type", 0},
-                       {"port", 31000 + index * 10}, {"multiply", 1}});
+    proxies.push_back({{"index", index},
+                       {"name", "office-" + std::to_string(index)},
+                       {"zone", "residential"},
+                       {"country", "US"},
+                       {"state", ""},
+                       {"city", ""},
+                       {"asn", ""},
+                       {"session_time", 0},
+                       {"ip_type", 0},
+                       {"port", 31000 + index * 10},
+                       {"multiply", 1}});
   }
   return Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
 }
@@ -52,21 +59,24 @@ class TestDesktopScreens : public QObject {
               return CannedHttpRequest::Outcome(
                   Json{{"code", 1}, {"msg", "ok"}, {"ret_data", std::move(payload)}});
             };
-            if (call.path == "/api/login") return ok(qor::test::KeyringFixture::signInRecord().toJson());
+            if (call.path == "/api/login")
+              return ok(qor::test::KeyringFixture::signInRecord().toJson());
             if (call.path == "/get_all_area_all") return ok(Json::array());
-            if (call.path.startsWith("/getProxyDetailList")) return CannedHttpRequest::Outcome(proxyList());
+            if (call.path.startsWith("/getProxyDetailList"))
+              return CannedHttpRequest::Outcome(proxyList());
             if (call.path == "/api/check_update") {
               return CannedHttpRequest::Outcome(Json{{"code", 2}, {"msg", "none"}});
             }
             // The control API's other answers (LAN access) as the core gives them signed in.
-            return CannedHttpRequest::Outcome(Json{{"code", 1}, {"msg", "ok"}, {"data", Json::object()}});
+            return CannedHttpRequest::Outcome(
+                Json{{"code", 1}, {"msg", "ok"}, {"data", Json::object()}});
           });
         },
         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
         [] { return QStringLiteral("screen-secret"); }};
-    made.systemProxyBackends = SystemProxyBackends{
-        [] { return std::make_unique<MemoryBackend>(); },
-        [](const QString&) { return std::make_unique<MemoryBackend>(); }};
+    made.systemProxyBackends =
+        SystemProxyBackends{[] { return std::make_unique<MemoryBackend>(); },
+                            [](const QString&) { return std::make_unique<MemoryBackend>(); }};
     return made;
   }
 
@@ -85,11 +95,11 @@ class TestDesktopScreens : public QObject {
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([this](const QString& method, const QVariant&,
-                                     const qor::MethodChannel::Reply& reply) {
-          _channelMethods.append(method);
-          if (method != QLatin1String("close")) reply(QString());
-        });
+        .setMethodCallHandler(
+            [this](const QString& method, const QVariant&, const qor::MethodChannel::Reply& reply) {
+              _channelMethods.append(method);
+              if (method != QLatin1String("close")) reply(QString());
+            });
   }
 
   void cleanupTestCase() { _app.reset(); }
@@ -109,7 +119,8 @@ class TestDesktopScreens : public QObject {
     QFETCH(QString, autostartLabel);
     QFETCH(QString, useTip);
     QVERIFY(launch(language, App::WindowStart::Shown));
-    QVERIFY(QTest::qWaitFor([] { return qor::test::appWindow() && qor::test::appWindow()->isExposed(); }));
+    QVERIFY(QTest::qWaitFor(
+        [] { return qor::test::appWindow() && qor::test::appWindow()->isExposed(); }));
     HomePageController& controller = InitialBinding::homePageController();
     QTRY_VERIFY(controller.loginViewModel()->isLogin());
     QTRY_COMPARE(controller.proxyListViewModel()->proxyList().size(), std::size_t(2));
@@ -126,8 +137,10 @@ class TestDesktopScreens : public QObject {
     QQuickItem* firstRow = qor::test::findItemBelow(window, "proxyRow0");
     QQuickItem* secondRow = qor::test::findItemBelow(window, "proxyRow1");
     QVERIFY(firstRow);
-    QTRY_VERIFY(qor::test::findItemBelow(secondRow, "rowSystemProxyToggle")->property("inUse").toBool());
-    QVERIFY(!qor::test::findItemBelow(firstRow, "rowSystemProxyToggle")->property("inUse").toBool());
+    QTRY_VERIFY(
+        qor::test::findItemBelow(secondRow, "rowSystemProxyToggle")->property("inUse").toBool());
+    QVERIFY(
+        !qor::test::findItemBelow(firstRow, "rowSystemProxyToggle")->property("inUse").toBool());
     QVERIFY(qor::test::findItemBelow(window, "autostartSwitch")->isVisible());
     QVERIFY(qor::test::findItemBelow(window, "passwordFileNotice")->isVisible());
     QVERIFY(qor::test::findItemWithText(window, autostartLabel));

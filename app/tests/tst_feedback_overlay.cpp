@@ -60,14 +60,22 @@ class TestFeedbackOverlay : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shot");
     QTest::addColumn<QString>("language");
-    QTest::newRow("empty account") << "" << "secret" << "Please enter your login account"
-                                   << "" << "en";
+    QTest::newRow("empty account") << ""
+                                   << "secret"
+                                   << "Please enter your login account"
+                                   << ""
+                                   << "en";
     QTest::newRow("wrong password") << _demo.username << "not-the-password"
-                                    << "" << "signin_refused_toast_en.png" << "en";
-    QTest::newRow("empty account, Chinese") << "" << "secret" << QString::fromUtf8("請輸入登錄賬號")
-                                            << "" << "zh";
+                                    << ""
+                                    << "signin_refused_toast_en.png"
+                                    << "en";
+    QTest::newRow("empty account, Chinese") << ""
+                                            << "secret" << QString::fromUtf8("請輸入登錄賬號") << ""
+                                            << "zh";
     QTest::newRow("wrong password, Chinese") << _demo.username << "not-the-password"
-                                             << "" << "signin_refused_toast_zh.png" << "zh";
+                                             << ""
+                                             << "signin_refused_toast_zh.png"
+                                             << "zh";
   }
   void refusedSignInShowsTheToast() {
     QFETCH(QString, account);
@@ -82,8 +90,10 @@ class TestFeedbackOverlay : public QObject {
     signInAs(account, password);
     QTRY_VERIFY_WITH_TIMEOUT(shown("toastText"), 5000);
     const QString toast = item("toastText")->property("text").toString();
-    if (!text.isEmpty()) QCOMPARE(toast, text);
-    else QVERIFY2(!toast.isEmpty(), "the service's refusal reached the screen");
+    if (!text.isEmpty())
+      QCOMPARE(toast, text);
+    else
+      QVERIFY2(!toast.isEmpty(), "the service's refusal reached the screen");
     QVERIFY(shown("loadingOverlayView"));
     if (!shot.isEmpty()) {
       const QString failure = qor::test::saveScreenshot(shot);
@@ -124,7 +134,8 @@ class TestFeedbackOverlay : public QObject {
   void requestInFlightShowsTheSpinner() {
     QTcpServer silent;  // accepts and never answers
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    qputenv("QOR_ACCOUNT_API_URL", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()).toUtf8());
+    qputenv("QOR_ACCOUNT_API_URL",
+            QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()).toUtf8());
     QVERIFY(qor::test::relaunch(_app));
     signInAs(_demo.username, _demo.password);
     QTRY_VERIFY_WITH_TIMEOUT(shown("loadingSpinner"), 5000);

@@ -113,8 +113,8 @@ void HttpEnvelopeTest::handleData_data() {
                                                  << "/api/login" << 0 << "null" << 2 << "no";
   // Polled each second, the request log panel shows its failures itself.
   QTest::newRow("request log failure: no toast")
-      << R"({"code":-1,"msg":"index not exist","data":null})" << "/getRequestLog?index=3" << 0
-      << "null" << -1 << "";
+      << R"({"code":-1,"msg":"index not exist","data":null})"
+      << "/getRequestLog?index=3" << 0 << "null" << -1 << "";
   QTest::newRow("code as text is a failure")
       << R"({"code":"1","msg":"odd"})" << list << 0 << "null" << 9999 << "odd";
 }

@@ -50,9 +50,8 @@ class HttpProviderSimTest : public QObject {
     // Signed in, the session travels in the headers; the service accepts the sign-out.
     QVERIFY(_storage->saveLoginModel(*login));
     bool updateAnswered = false;
-    _repository->checkUpdateRequest({}, [&](const std::optional<UpdateModel>&) {
-      updateAnswered = true;
-    }, "1");
+    _repository->checkUpdateRequest(
+        {}, [&](const std::optional<UpdateModel>&) { updateAnswered = true; }, "1");
     _repository->logoutRequest();
     QTRY_VERIFY(updateAnswered);
     QVERIFY(_feedback.errors.isEmpty());
@@ -78,8 +77,8 @@ class HttpProviderSimTest : public QObject {
 
     const QString first = stored->front().name;
     Json states;
-    _repository->loadAreaRequest({.cacheKey = first,
-                                  .success = [&](const Json& payload) { states = payload; }});
+    _repository->loadAreaRequest(
+        {.cacheKey = first, .success = [&](const Json& payload) { states = payload; }});
     QTRY_VERIFY(states.is_object() || !_feedback.errors.isEmpty());
     QVERIFY2(states.is_object(), qPrintable(_feedback.errors.join("; ")));
   }

@@ -84,10 +84,10 @@ class StubHttpServer : public QObject {
     received.append(request);
     _buffers.remove(socket);
     if (silent) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Stub\r\nContent-Type: " +
-                  answer.contentType + "\r\nContent-Length: " +
-                  QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                  answer.body);
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                  " Stub\r\nContent-Type: " + answer.contentType +
+                  "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
   }
 
@@ -114,9 +114,9 @@ struct Completion {
   }
 };
 
-const QList<QByteArray> kHeaderOrder = {"session-id", "platform", "language", "lang", "channel",
-                                        "uid", "username", "union-id", "version", "oem",
-                                        "timestamp"};
+const QList<QByteArray> kHeaderOrder = {"session-id", "platform", "language", "lang",
+                                        "channel",    "uid",      "username", "union-id",
+                                        "version",    "oem",      "timestamp"};
 
 // The App's own headers among everything sent, in the order they went out.
 QList<QByteArray> appHeaderNames(const ReceivedRequest& request) {
@@ -186,8 +186,8 @@ void HttpRequestTest::headersBeforeSignIn() {
   QCOMPARE(_server->received.size(), 1);
   const ReceivedRequest& request = _server->received.first();
   QCOMPARE(request.requestLine, QByteArray("GET /getProxyDetailList HTTP/1.1"));
-  const QList<QByteArray> expected = {"platform", "language", "lang", "channel", "union-id",
-                                      "version", "oem", "timestamp"};
+  const QList<QByteArray> expected = {"platform", "language", "lang", "channel",
+                                      "union-id", "version",  "oem",  "timestamp"};
   QCOMPARE(appHeaderNames(request), expected);
   QCOMPARE(request.header("platform"), QByteArray("mac_apm"));
   QCOMPARE(request.header("language"), QByteArray("en"));
@@ -234,12 +234,11 @@ void HttpRequestTest::everyStatusIsAnAnswer_data() {
                                << R"({"code":-1,"msg":"no"})";
   QTest::newRow("text on 500") << 500 << QByteArray("text/plain") << QByteArray("oops")
                                << R"("oops")";
-  QTest::newRow("json-looking text") << 200 << QByteArray("text/plain")
-                                     << QByteArray(R"({"code":1})") << R"("{\"code\":1}")";
+  QTest::newRow("json-looking text")
+      << 200 << QByteArray("text/plain") << QByteArray(R"({"code":1})") << R"("{\"code\":1}")";
   QTest::newRow("broken json") << 200 << QByteArray("application/json") << QByteArray("{")
                                << R"("{")";
-  QTest::newRow("empty json") << 200 << QByteArray("application/json") << QByteArray()
-                              << "null";
+  QTest::newRow("empty json") << 200 << QByteArray("application/json") << QByteArray() << "null";
 }
 
 void HttpRequestTest::everyStatusIsAnAnswer() {
@@ -299,9 +298,8 @@ void HttpRequestTest::controlApiQueryOnTheWire() {
   int answers = 0;
   repository.deleteProxyRequest({}, {3, 5}, [&](const Json&) { ++answers; });
   QTRY_COMPARE(answers, 1);
-  repository.manualChangeRequest({}, R"([{"name":"a&b+c;d#e%f"}])", [&](const Json&) {
-    ++answers;
-  });
+  repository.manualChangeRequest({}, R"([{"name":"a&b+c;d#e%f"}])",
+                                 [&](const Json&) { ++answers; });
   QTRY_COMPARE(answers, 2);
   QCOMPARE(_server->received[0].requestLine,
            QByteArray("GET /deleteProxy?index=%5B3%2C%205%5D HTTP/1.1"));

@@ -20,18 +20,22 @@ class TestLanAccessViewModel : public QObject {
   CannedHttpRequest::Outcome _answer;
 
   void bind() {
-    InitialBinding::dependencies({[this](LocalStorage&) {
-                                    return std::make_unique<CannedHttpRequest>([this](const CannedCall& call) {
-                                      _sent.append(call);
-                                      return _answer;
-                                    });
-                                  },
-                                  [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
-                                  [] { return QStringLiteral("k3y"); }});
-    InitialBinding::requestRepository().initConfig(QStringLiteral("127.0.0.1"), 9123, QStringLiteral("k3y"));
+    InitialBinding::dependencies(
+        {[this](LocalStorage&) {
+           return std::make_unique<CannedHttpRequest>([this](const CannedCall& call) {
+             _sent.append(call);
+             return _answer;
+           });
+         },
+         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
+         [] { return QStringLiteral("k3y"); }});
+    InitialBinding::requestRepository().initConfig(QStringLiteral("127.0.0.1"), 9123,
+                                                   QStringLiteral("k3y"));
   }
 
-  static Json answerWith(Json data) { return Json{{"code", 1}, {"msg", "ok"}, {"data", std::move(data)}}; }
+  static Json answerWith(Json data) {
+    return Json{{"code", 1}, {"msg", "ok"}, {"data", std::move(data)}};
+  }
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }

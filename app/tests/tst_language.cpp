@@ -110,16 +110,33 @@ class LanguageTest : public QObject {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("core refusal") << "zh" << "config is invalid" << "配置無效";
-    QTest::newRow("core refusal, index") << "zh" << "index not exist" << "索引不存在";
-    QTest::newRow("with a value") << "zh" << "unknown area: ZZZZ" << "未知地區：ZZZZ";
-    QTest::newRow("value with a colon") << "zh" << "the check URL is not an http or https URL: ftp://x"
+    QTest::newRow("core refusal") << "zh"
+                                  << "config is invalid"
+                                  << "配置無效";
+    QTest::newRow("core refusal, index") << "zh"
+                                         << "index not exist"
+                                         << "索引不存在";
+    QTest::newRow("with a value") << "zh"
+                                  << "unknown area: ZZZZ"
+                                  << "未知地區：ZZZZ";
+    QTest::newRow("value with a colon") << "zh"
+                                        << "the check URL is not an http or https URL: ftp://x"
                                         << "檢測地址不是 http 或 https 地址：ftp://x";
-    QTest::newRow("the pattern alone is no match") << "zh" << "unknown area: " << "unknown area: ";
-    QTest::newRow("App text") << "zh" << "Copy success!" << "複製成功!";
-    QTest::newRow("already translated") << "zh" << "複製成功!" << "複製成功!";
-    QTest::newRow("unknown text") << "zh" << "upstream said no" << "upstream said no";
-    QTest::newRow("English keeps it") << "en" << "unknown area: ZZZZ" << "unknown area: ZZZZ";
+    QTest::newRow("the pattern alone is no match") << "zh"
+                                                   << "unknown area: "
+                                                   << "unknown area: ";
+    QTest::newRow("App text") << "zh"
+                              << "Copy success!"
+                              << "複製成功!";
+    QTest::newRow("already translated") << "zh"
+                                        << "複製成功!"
+                                        << "複製成功!";
+    QTest::newRow("unknown text") << "zh"
+                                  << "upstream said no"
+                                  << "upstream said no";
+    QTest::newRow("English keeps it") << "en"
+                                      << "unknown area: ZZZZ"
+                                      << "unknown area: ZZZZ";
   }
   void toastTexts() {
     QFETCH(QString, languageCode);

@@ -111,18 +111,21 @@ class TestLiveStatus : public QObject {
 
     const QModelIndex second = model.index(1);
     QCOMPARE(model.data(second, ProxyListModel::StatusRole).toString(), "idle");
-    model.setStatus(8, {QStringLiteral("failing"), QStringLiteral("upstream refused: 407"), 2048, 0});
+    model.setStatus(8,
+                    {QStringLiteral("failing"), QStringLiteral("upstream refused: 407"), 2048, 0});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed[0][0].toModelIndex(), second);
     QCOMPARE(changed[0][2].value<QList<int>>(),
              (QList<int>{ProxyListModel::StatusRole, ProxyListModel::LastFailureRole,
                          ProxyListModel::UpRateTextRole, ProxyListModel::DownRateTextRole}));
     QCOMPARE(model.data(second, ProxyListModel::StatusRole).toString(), "failing");
-    QCOMPARE(model.data(second, ProxyListModel::LastFailureRole).toString(), "upstream refused: 407");
+    QCOMPARE(model.data(second, ProxyListModel::LastFailureRole).toString(),
+             "upstream refused: 407");
     QCOMPARE(model.data(second, ProxyListModel::UpRateTextRole).toString(), "2 KB/s");
     QCOMPARE(model.data(model.index(0), ProxyListModel::StatusRole).toString(), "idle");
 
-    model.setStatus(8, {QStringLiteral("failing"), QStringLiteral("upstream refused: 407"), 2048, 0});
+    model.setStatus(8,
+                    {QStringLiteral("failing"), QStringLiteral("upstream refused: 407"), 2048, 0});
     model.setStatus(99, {QStringLiteral("working"), {}, 1, 1});  // not listed
     QCOMPARE(changed.count(), 1);
 

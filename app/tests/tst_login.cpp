@@ -191,10 +191,14 @@ class TestLogin : public QObject {
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("no account") << "" << "secret" << "Please enter your login account";
+    QTest::newRow("no account") << ""
+                                << "secret"
+                                << "Please enter your login account";
     QTest::newRow("ideographs only") << QString::fromUtf8("用户") << "secret"
                                      << "Please enter your login account";
-    QTest::newRow("no password") << "demo" << "" << "Please enter your login password";
+    QTest::newRow("no password") << "demo"
+                                 << ""
+                                 << "Please enter your login password";
   }
   void emptyFieldsAskWithoutARequest() {
     QFETCH(QString, account);
@@ -216,7 +220,8 @@ class TestLogin : public QObject {
     QTest::addColumn<QString>("kept");
     QTest::newRow("mixed") << QString::fromUtf8("de中mo文") << "demo";
     QTest::newRow("range ends") << QString::fromUtf8("一a龥") << "a";
-    QTest::newRow("latin, digits, punctuation") << "a.B-9_!@#" << "a.B-9_!@#";
+    QTest::newRow("latin, digits, punctuation") << "a.B-9_!@#"
+                                                << "a.B-9_!@#";
     QTest::newRow("outside the range") << QString::fromUtf8("〇ア") << QString::fromUtf8("〇ア");
   }
   void fieldsDropIdeographs() {
@@ -232,11 +237,16 @@ class TestLogin : public QObject {
   void balanceIsShownInMegabytesOrGigabytes_data() {
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("text");
-    QTest::newRow("500") << "b500" << "500 M";
-    QTest::newRow("1000") << "b1000" << "1000 M";
-    QTest::newRow("1001") << "b1001" << "1.00 G";
-    QTest::newRow("1500") << "b1500" << "1.50 G";
-    QTest::newRow("0") << "b0" << "0 M";
+    QTest::newRow("500") << "b500"
+                         << "500 M";
+    QTest::newRow("1000") << "b1000"
+                          << "1000 M";
+    QTest::newRow("1001") << "b1001"
+                          << "1.00 G";
+    QTest::newRow("1500") << "b1500"
+                          << "1.50 G";
+    QTest::newRow("0") << "b0"
+                       << "0 M";
   }
   void balanceIsShownInMegabytesOrGigabytes() {
     QFETCH(QString, username);
@@ -317,11 +327,15 @@ class TestLogin : public QObject {
 
     ProxyListViewModel& list = *controller().proxyListViewModel();
     bool added = false;
-    const Json config = {{"name", "office"}, {"zone", "resi"}, {"port", 0}, {"multiply", 1},
-                         {"session_time", 0}, {"ip_type", 1},
+    const Json config = {{"name", "office"},
+                         {"zone", "resi"},
+                         {"port", 0},
+                         {"multiply", 1},
+                         {"session_time", 0},
+                         {"ip_type", 1},
                          {"proxy_url", _sim.upstream().toStdString()}};
     InitialBinding::requestRepository().addProxyRequest({}, false, config,
-                                                       [&](const Json&) { added = true; });
+                                                        [&](const Json&) { added = true; });
     QTRY_VERIFY_WITH_TIMEOUT(added, 10000);
     list.getProxyDetailList();
     QTRY_COMPARE_WITH_TIMEOUT(list.proxyList().size(), std::size_t(1), 10000);
@@ -358,7 +372,8 @@ class TestLogin : public QObject {
 
     LanAccessViewModel& lan = *controller().lanAccessViewModel();
     lan.refresh();
-    QTRY_VERIFY_WITH_TIMEOUT(_http->countEnded(QStringLiteral("/getLanAccess?token=") + secret, 0) == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        _http->countEnded(QStringLiteral("/getLanAccess?token=") + secret, 0) == 1, 10000);
     QVERIFY(!lan.enabled());
     QCOMPARE(lan.shownSecret(), QString());
 
@@ -372,7 +387,8 @@ class TestLogin : public QObject {
     lan.setEnabled(false);
     QTRY_VERIFY_WITH_TIMEOUT(!lan.enabled(), 10000);
     for (const QString& path : _http->sentPaths()) {
-      if (!path.startsWith(QStringLiteral("/api/")) && path != QStringLiteral("/get_all_area_all")) {
+      if (!path.startsWith(QStringLiteral("/api/")) &&
+          path != QStringLiteral("/get_all_area_all")) {
         QVERIFY2(path.endsWith(QStringLiteral("token=") + secret), qPrintable(path));
       }
     }

@@ -25,7 +25,6 @@ using qor::test::screenshotPath;
 
 namespace {
 
-
 QStringList trayLabels(const MyApp& root) {
   QStringList labels;
   for (const TrayMenuItem& item : root.trayManager().menuItems()) labels.append(item.label);
@@ -46,15 +45,15 @@ class TestMainWindow : public QObject {
   // The host's side of the channel: records every method; "close" waits for the test's answer.
   void installHost() {
     qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([this](const QString& method, const QVariant&,
-                                     const qor::MethodChannel::Reply& reply) {
-          _channelMethods.append(method);
-          if (method == QLatin1String("close")) {
-            _heldCloseReplies.append(reply);
-          } else {
-            reply(QString());
-          }
-        });
+        .setMethodCallHandler(
+            [this](const QString& method, const QVariant&, const qor::MethodChannel::Reply& reply) {
+              _channelMethods.append(method);
+              if (method == QLatin1String("close")) {
+                _heldCloseReplies.append(reply);
+              } else {
+                reply(QString());
+              }
+            });
   }
 
   QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(WindowUtil::mainWindow()); }
@@ -111,8 +110,8 @@ class TestMainWindow : public QObject {
     QVERIFY(_app);
     QCOMPARE(_app->root().languageCode(), QStringLiteral("zh"));
     QCOMPARE(_app->root().countryCode(), QStringLiteral("tw"));
-    QCOMPARE(trayLabels(_app->root()),
-             QStringList({QString::fromUtf8("顯示代理管理器"), "", QString::fromUtf8("退出代理管理器")}));
+    QCOMPARE(trayLabels(_app->root()), QStringList({QString::fromUtf8("顯示代理管理器"), "",
+                                                    QString::fromUtf8("退出代理管理器")}));
 
     InitialBinding::homePageController().setShowConfigSetting(true);
     const QImage chinese = screenshot(QStringLiteral("main_window_zh.png"));
@@ -155,8 +154,10 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("countryCode");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("English") << "en" << "" << QStringList{"Quit", "Minimise"};
-    QTest::newRow("Chinese") << "zh" << "tw"
+    QTest::newRow("English") << "en"
+                             << "" << QStringList{"Quit", "Minimise"};
+    QTest::newRow("Chinese") << "zh"
+                             << "tw"
                              << QStringList{QString::fromUtf8("結束程序"),
                                             QString::fromUtf8("最小化")};
   }
@@ -180,8 +181,9 @@ class TestMainWindow : public QObject {
     QQuickItem* quit = qor::test::findItem(*_app, QStringLiteral("quitPromptSure"));
     QQuickItem* minimise = qor::test::findItem(*_app, QStringLiteral("quitPromptCancel"));
     QVERIFY(quit && minimise);
-    QCOMPARE((QStringList{quit->property("text").toString(), minimise->property("text").toString()}),
-             buttons);
+    QCOMPARE(
+        (QStringList{quit->property("text").toString(), minimise->property("text").toString()}),
+        buttons);
     // The start's update check finds no service here; its toast would cover the prompt.
     QVERIFY(qor::test::waitForNoToast());
     const QString shot = qor::test::saveScreenshot("quit_prompt_" + languageCode + ".png");

@@ -56,7 +56,8 @@ class TestManualConfig : public QObject {
     QTest::addColumn<QString>("problem");
     const QString shape = QStringLiteral(
         "The configuration must be an object whose \"proxies\" is a list of objects");
-    QTest::newRow("empty") << "" << "The configuration is not valid JSON: line 1, column 1";
+    QTest::newRow("empty") << ""
+                           << "The configuration is not valid JSON: line 1, column 1";
     // Columns count characters, not octets.
     QTest::newRow("after wide characters")
         << QString::fromUtf8("{\"proxies\": [\n  {\"name\": \"名字\",,}]}")
@@ -87,14 +88,17 @@ class TestManualConfig : public QObject {
   void valuesTheCoreRefuses_data() {
     QTest::addColumn<QString>("proxy3");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("sent as it is") << R"("port":20000,"multiply":5)" << "<sent>";
+    QTest::newRow("sent as it is") << R"("port":20000,"multiply":5)"
+                                   << "<sent>";
     QTest::newRow("too many ports") << R"("port":20000,"multiply":5000)"
                                     << "Proxy 3: multiply must be 0 to 1000";
     QTest::newRow("fewer than none") << R"("port":20000,"multiply":-1)"
                                      << "Proxy 3: multiply must be 0 to 1000";
     // The core keeps a proxy of no ports.
-    QTest::newRow("no ports") << R"("port":20000,"multiply":0)" << "<sent>";
-    QTest::newRow("no multiply") << R"("port":20000)" << "<sent>";
+    QTest::newRow("no ports") << R"("port":20000,"multiply":0)"
+                              << "<sent>";
+    QTest::newRow("no multiply") << R"("port":20000)"
+                                 << "<sent>";
     QTest::newRow("multiply as text") << R"("port":20000,"multiply":"5")"
                                       << "Proxy 3: multiply must be a whole number";
     QTest::newRow("a fraction") << R"("port":20000.5,"multiply":5)"
@@ -105,26 +109,29 @@ class TestManualConfig : public QObject {
                                     << "Proxy 3: name must be a text";
     QTest::newRow("country as list") << R"("port":20000,"multiply":5,"country":["us"])"
                                      << "Proxy 3: country must be a text";
-    QTest::newRow("open ports of numbers")
-        << R"("port":20000,"multiply":5,"open_ports":[20000])"
-        << "Proxy 3: open_ports must be a list of texts";
+    QTest::newRow("open ports of numbers") << R"("port":20000,"multiply":5,"open_ports":[20000])"
+                                           << "Proxy 3: open_ports must be a list of texts";
     QTest::newRow("null counts as absent")
-        << R"("port":20000,"multiply":5,"name":null,"open_ports":["20000",null])" << "<sent>";
+        << R"("port":20000,"multiply":5,"name":null,"open_ports":["20000",null])"
+        << "<sent>";
     QTest::newRow("no port") << R"("multiply":5)"
                              << "Proxy 3: its ports (port to port + multiply - 1) must lie within "
                                 "1 to 65535";
     QTest::newRow("past the last port") << R"("port":65535,"multiply":2)"
                                         << "Proxy 3: its ports (port to port + multiply - 1) must "
                                            "lie within 1 to 65535";
-    QTest::newRow("the last port") << R"("port":65534,"multiply":2)" << "<sent>";
+    QTest::newRow("the last port") << R"("port":65534,"multiply":2)"
+                                   << "<sent>";
     QTest::newRow("sticky without a session time")
         << R"("port":20000,"multiply":5,"ip_type":2,"session_time":0)"
         << "Proxy 3: a sticky session needs session_time 1 or more";
     QTest::newRow("rotating without a session time")
-        << R"("port":20000,"multiply":5,"ip_type":1,"session_time":0)" << "<sent>";
+        << R"("port":20000,"multiply":5,"ip_type":1,"session_time":0)"
+        << "<sent>";
     QTest::newRow("ports ending inside proxy 4's") << R"("port":29998,"multiply":5)"
                                                    << "Proxy 3: its ports overlap those of proxy 4";
-    QTest::newRow("ports right before proxy 4's") << R"("port":29995,"multiply":5)" << "<sent>";
+    QTest::newRow("ports right before proxy 4's") << R"("port":29995,"multiply":5)"
+                                                  << "<sent>";
     QTest::newRow("ports inside proxy 4's") << R"("port":30001,"multiply":1)"
                                             << "Proxy 3: its ports overlap those of proxy 4";
   }

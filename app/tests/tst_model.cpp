@@ -84,8 +84,17 @@ LoginInfoModel filledLoginInfo() {
 }
 
 ProxyDomainModel filledProxyDomain() {
-  return {1, 2, QStringLiteral("user1"), 1, 100, 50, QStringLiteral("c:1"), QStringLiteral("us:1"),
-          QStringLiteral("sg:1"), QStringLiteral("de:1"), QStringLiteral("http")};
+  return {1,
+          2,
+          QStringLiteral("user1"),
+          1,
+          100,
+          50,
+          QStringLiteral("c:1"),
+          QStringLiteral("us:1"),
+          QStringLiteral("sg:1"),
+          QStringLiteral("de:1"),
+          QStringLiteral("http")};
 }
 
 }  // namespace
@@ -134,15 +143,24 @@ class ModelTest : public QObject {
   // or an empty value to remove the member.
   void loginModelRejects_data() {
     addChangeColumns();
-    QTest::newRow("info without pwd") << "/info/pwd" << "";
-    QTest::newRow("info without username") << "/info/username" << "";
-    QTest::newRow("ip_nums as text") << "/info/ip_nums" << R"("3")";
-    QTest::newRow("ip_nums as real") << "/info/ip_nums" << "3.5";
-    QTest::newRow("total_money as text") << "/info/total_money" << R"("12")";
-    QTest::newRow("balance as real") << "/balance" << "1.5";
-    QTest::newRow("session_id as number") << "/session_id" << "7";
-    QTest::newRow("info as list") << "/info" << "[]";
-    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id" << R"("1")";
+    QTest::newRow("info without pwd") << "/info/pwd"
+                                      << "";
+    QTest::newRow("info without username") << "/info/username"
+                                           << "";
+    QTest::newRow("ip_nums as text") << "/info/ip_nums"
+                                     << R"("3")";
+    QTest::newRow("ip_nums as real") << "/info/ip_nums"
+                                     << "3.5";
+    QTest::newRow("total_money as text") << "/info/total_money"
+                                         << R"("12")";
+    QTest::newRow("balance as real") << "/balance"
+                                     << "1.5";
+    QTest::newRow("session_id as number") << "/session_id"
+                                          << "7";
+    QTest::newRow("info as list") << "/info"
+                                  << "[]";
+    QTest::newRow("proxy_domain id as text") << "/proxy_domain/id"
+                                             << R"("1")";
   }
 
   void loginModelRejects() { QVERIFY(!LoginModel::fromJson(changedRow(fullLoginJson()))); }
@@ -182,11 +200,16 @@ class ModelTest : public QObject {
 
   void proxyModelRejects_data() {
     addChangeColumns();
-    QTest::newRow("no index") << "/index" << "";
-    QTest::newRow("no state") << "/state" << "";
-    QTest::newRow("port as text") << "/port" << R"("12000")";
-    QTest::newRow("open_ports as text") << "/open_ports" << R"("12000")";
-    QTest::newRow("country as number") << "/country" << "1";
+    QTest::newRow("no index") << "/index"
+                              << "";
+    QTest::newRow("no state") << "/state"
+                              << "";
+    QTest::newRow("port as text") << "/port"
+                                  << R"("12000")";
+    QTest::newRow("open_ports as text") << "/open_ports"
+                                        << R"("12000")";
+    QTest::newRow("country as number") << "/country"
+                                       << "1";
   }
 
   void proxyModelRejects() { QVERIFY(!ProxyModel::fromJson(changedRow(proxyJson()))); }
@@ -240,9 +263,9 @@ class ModelTest : public QObject {
   }
 
   void areaListKeepsOrderAndSkipsNonCountries() {
-    const auto areas = AreaModel::listFromJson(Json::parse(
-        R"([{"en_name": "B", "name": "BB"}, {"en_name": 1}, "x",)"
-        R"( {"en_name": "A", "name": "AA"}])"));
+    const auto areas = AreaModel::listFromJson(
+        Json::parse(R"([{"en_name": "B", "name": "BB"}, {"en_name": 1}, "x",)"
+                    R"( {"en_name": "A", "name": "AA"}])"));
     QCOMPARE(areas.size(), size_t(2));
     QCOMPARE(areas[0].name, QStringLiteral("BB"));
     QCOMPARE(areas[1].name, QStringLiteral("AA"));
@@ -274,9 +297,9 @@ class ModelTest : public QObject {
         << R"({"id":1,"uid":2,"username":"user1","status":1,"expire_time":100,"create_time":50,)"
            R"("common_continent":"c:1","us_continent":"us:1","sg_continent":"sg:1",)"
            R"("de_continent":"de:1","type":"http"})";
-    const LoginModel login{filledLoginInfo(), filledProxyDomain(), 2048, QStringLiteral("i"),
-                           QStringLiteral("1.2.3.4"), QStringLiteral("pay"), QStringLiteral("x"),
-                           QStringLiteral("sess"), QStringLiteral("r")};
+    const LoginModel login{filledLoginInfo(),   filledProxyDomain(),       2048,
+                           QStringLiteral("i"), QStringLiteral("1.2.3.4"), QStringLiteral("pay"),
+                           QStringLiteral("x"), QStringLiteral("sess"),    QStringLiteral("r")};
     QTest::newRow("LoginModel")
         << writeAndReadBack(login)
         << R"({"info":{"email":"a@b.c","username":"user1","pwd":"ZW5j","ip_nums":3,"areas":"us",)"
@@ -285,9 +308,21 @@ class ModelTest : public QObject {
            R"("us_continent":"us:1","sg_continent":"sg:1","de_continent":"de:1","type":"http"},)"
            R"("balance":2048,"inviter_url":"i","ip":"1.2.3.4","pay_desk_url":"pay","s":"x",)"
            R"("session_id":"sess","referral_url":"r"})";
-    const ProxyModel proxy{3, "p", "qor", QStringLiteral("US"), "ny", "nyc", "7",
-                           QStringLiteral("u"), QStringLiteral("Common"), 10, 2, 12000, 3,
-                           Json::parse(R"(["12000"])"), true};
+    const ProxyModel proxy{3,
+                           "p",
+                           "qor",
+                           QStringLiteral("US"),
+                           "ny",
+                           "nyc",
+                           "7",
+                           QStringLiteral("u"),
+                           QStringLiteral("Common"),
+                           10,
+                           2,
+                           12000,
+                           3,
+                           Json::parse(R"(["12000"])"),
+                           true};
     ProxyModel proxyReadBack = proxy;
     proxyReadBack.isSelected = false;  // the selection is written, never read
     QTest::newRow("ProxyModel")
@@ -300,10 +335,14 @@ class ModelTest : public QObject {
     QTest::newRow("LanguageModel")
         << writeAndReadBack(LanguageModel{"English", "en", "us"})
         << R"({"name":"English","languageCode":"en","countryCode":"us"})";
-    const UpdateModel update{QStringLiteral("<b>x</b>"), QStringLiteral("d"),
-                             QStringLiteral("true"),     QStringLiteral("1.2"),
-                             7,                          QStringLiteral("p"),
-                             QStringLiteral("deb"),      QStringLiteral("w")};
+    const UpdateModel update{QStringLiteral("<b>x</b>"),
+                             QStringLiteral("d"),
+                             QStringLiteral("true"),
+                             QStringLiteral("1.2"),
+                             7,
+                             QStringLiteral("p"),
+                             QStringLiteral("deb"),
+                             QStringLiteral("w")};
     QTest::newRow("UpdateModel")
         << writeAndReadBack(update)
         << R"({"desc":"<b>x</b>","down_url":"d","force_update":"true","show_version":"1.2",)"

@@ -30,8 +30,8 @@ class TestProxyForm : public QObject {
 
   // What the form sends with these area texts, the lists as they are once the US and Texas are
   // picked; or the field it names to fix.
-  static QString sentText(CreateProxyViewModel& form, const QString& country,
-                          const QString& state, const QString& city) {
+  static QString sentText(CreateProxyViewModel& form, const QString& country, const QString& state,
+                          const QString& city) {
     SearchViewModel areas;
     areas.setCountryList({AreaModel::random(),
                           {"United States", "us", "US"},
@@ -53,15 +53,15 @@ class TestProxyForm : public QObject {
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(PreferencesFile::defaultPath());
-    InitialBinding::dependencies({[this](LocalStorage&) {
-                                    return std::make_unique<CannedHttpRequest>(
-                                        [this](const CannedCall& call) -> CannedHttpRequest::Outcome {
-                                          _sent.append(call);
-                                          return Json{{"code", 1}, {"msg", "ok"}, {"data", nullptr}};
-                                        });
-                                  },
-                                  [] { return std::optional<QString>("127.0.0.1"); },
-                                  [] { return QString(); }});
+    InitialBinding::dependencies(
+        {[this](LocalStorage&) {
+           return std::make_unique<CannedHttpRequest>(
+               [this](const CannedCall& call) -> CannedHttpRequest::Outcome {
+                 _sent.append(call);
+                 return Json{{"code", 1}, {"msg", "ok"}, {"data", nullptr}};
+               });
+         },
+         [] { return std::optional<QString>("127.0.0.1"); }, [] { return QString(); }});
     QVERIFY(InitialBinding::localStorage().saveLoginModel(signedIn()));
   }
 
@@ -70,12 +70,18 @@ class TestProxyForm : public QObject {
   void sessionTimeRules_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("in range") << "30" << "30";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("above 120") << "300" << "120";
-    QTest::newRow("a fourth digit") << "1000" << "1";
-    QTest::newRow("a letter") << "3a" << "1";
-    QTest::newRow("a sign") << "-5" << "1";
+    QTest::newRow("in range") << "30"
+                              << "30";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("above 120") << "300"
+                               << "120";
+    QTest::newRow("a fourth digit") << "1000"
+                                    << "1";
+    QTest::newRow("a letter") << "3a"
+                              << "1";
+    QTest::newRow("a sign") << "-5"
+                            << "1";
   }
   void sessionTimeRules() {
     QFETCH(QString, typed);
@@ -86,11 +92,16 @@ class TestProxyForm : public QObject {
   void proxyNumberRules_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("in range") << "999" << "999";
-    QTest::newRow("zero") << "0" << "0";
-    QTest::newRow("above 1000") << "1500" << "1000";
-    QTest::newRow("a fifth digit") << "10000" << "1";
-    QTest::newRow("a letter") << "1x" << "1";
+    QTest::newRow("in range") << "999"
+                              << "999";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("above 1000") << "1500"
+                                << "1000";
+    QTest::newRow("a fifth digit") << "10000"
+                                   << "1";
+    QTest::newRow("a letter") << "1x"
+                              << "1";
   }
   void proxyNumberRules() {
     QFETCH(QString, typed);
@@ -106,8 +117,12 @@ class TestProxyForm : public QObject {
     const QString ports = QStringLiteral("Proxy Number must be 1 to 1000");
     QTest::newRow("zero") << "0" << minutes << ports;
     QTest::newRow("empty") << "" << minutes << ports;
-    QTest::newRow("one") << "1" << "" << "";
-    QTest::newRow("120") << "120" << "" << "";
+    QTest::newRow("one") << "1"
+                         << ""
+                         << "";
+    QTest::newRow("120") << "120"
+                         << ""
+                         << "";
     QTest::newRow("121") << "121" << minutes << "";
     QTest::newRow("1000") << "1000" << minutes << "";
     QTest::newRow("1001") << "1001" << minutes << ports;
@@ -173,46 +188,58 @@ class TestProxyForm : public QObject {
     QTest::addColumn<QStringList>("areas");
     QTest::addColumn<QString>("sent");
     QTest::newRow("rotating, 3 ports, default region")
-        << 1 << "3" << "5" << QStringList{"", "", ""}
+        << 1 << "3"
+        << "5" << QStringList{"", "", ""}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":3,"country":"","state":"","city":""})";
     QTest::newRow("sticky 30 minutes in a picked city")
-        << 2 << "1" << "30" << QStringList{"[US]  United States", "Texas", "Austin"}
+        << 2 << "1"
+        << "30" << QStringList{"[US]  United States", "Texas", "Austin"}
         << R"({"name":"office","zone":"qor","ip_type":2,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"session_time":30,"country":"US","state":"Texas","city":"Austin"})";
     QTest::newRow("Random sends no area")
-        << 1 << "1" << "5" << QStringList{"Random", "Random", "Random"}
+        << 1 << "1"
+        << "5" << QStringList{"Random", "Random", "Random"}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1})";
     QTest::newRow("typed codes and names in any case send the entries")
-        << 1 << "1" << "5" << QStringList{"germany", "texas", "DALLAS"}
+        << 1 << "1"
+        << "5" << QStringList{"germany", "texas", "DALLAS"}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"country":"DE","state":"Texas","city":"Dallas"})";
-    QTest::newRow("a code typed in lower case") << 1 << "1" << "5" << QStringList{"ru", "", ""}
+    QTest::newRow("a code typed in lower case")
+        << 1 << "1"
+        << "5" << QStringList{"ru", "", ""}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":1,"country":"RU","state":"","city":""})";
     QTest::newRow("a country matching nothing")
-        << 1 << "1" << "5" << QStringList{"zzzz", "", ""}
-        << "refused: Select Country/Region: No matching area";
+        << 1 << "1"
+        << "5" << QStringList{"zzzz", "", ""} << "refused: Select Country/Region: No matching area";
     QTest::newRow("part of a country's name")
-        << 1 << "1" << "5" << QStringList{"ger", "", ""}
+        << 1 << "1"
+        << "5" << QStringList{"ger", "", ""}
         << "refused: Select Country/Region: Pick an area from the list";
     QTest::newRow("a state matching nothing")
-        << 1 << "1" << "5" << QStringList{"US", "Nowhere", ""}
-        << "refused: Select State: No matching area";
+        << 1 << "1"
+        << "5" << QStringList{"US", "Nowhere", ""} << "refused: Select State: No matching area";
     QTest::newRow("a city matching nothing")
-        << 1 << "1" << "5" << QStringList{"US", "Texas", "Paris"}
-        << "refused: Select City: No matching area";
-    QTest::newRow("no ports typed") << 1 << "" << "5" << QStringList{"", "", ""}
+        << 1 << "1"
+        << "5" << QStringList{"US", "Texas", "Paris"} << "refused: Select City: No matching area";
+    QTest::newRow("no ports typed") << 1 << ""
+                                    << "5" << QStringList{"", "", ""}
                                     << "refused: Proxy Number: Proxy Number must be 1 to 1000";
-    QTest::newRow("no ports") << 1 << "0" << "5" << QStringList{"", "", ""}
+    QTest::newRow("no ports") << 1 << "0"
+                              << "5" << QStringList{"", "", ""}
                               << "refused: Proxy Number: Proxy Number must be 1 to 1000";
     QTest::newRow("sticky without a time")
-        << 2 << "1" << "" << QStringList{"", "", ""}
+        << 2 << "1"
+        << "" << QStringList{"", "", ""}
         << "refused: Session Time: A sticky session needs 1 to 120 minutes";
     QTest::newRow("sticky for 0 minutes")
-        << 2 << "1" << "0" << QStringList{"", "", ""}
+        << 2 << "1"
+        << "0" << QStringList{"", "", ""}
         << "refused: Session Time: A sticky session needs 1 to 120 minutes";
     QTest::newRow("the first field to fix, top down")
-        << 2 << "0" << "0" << QStringList{"", "zzzz", ""}
-        << "refused: Select State: No matching area";
+        << 2 << "0"
+        << "0" << QStringList{"", "zzzz", ""} << "refused: Select State: No matching area";
     QTest::newRow("rotating ignores an empty time")
-        << 1 << "2" << "" << QStringList{"DE", "", ""}
+        << 1 << "2"
+        << "" << QStringList{"DE", "", ""}
         << R"({"name":"office","zone":"qor","ip_type":1,"proxy_server_region":"common.example:4950","proxy_url":"common.example:4950","multiply":2,"country":"DE","state":"","city":""})";
   }
   void sentObject() {

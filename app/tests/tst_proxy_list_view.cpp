@@ -18,11 +18,16 @@ using namespace qor::app;
 namespace {
 
 Json proxyRecord(int index) {
-  return {{"index", index},        {"name", "proxy " + std::to_string(index)},
-          {"zone", "qor"},         {"country", index % 2 ? "us" : ""},
-          {"state", ""},           {"city", ""},
-          {"asn", ""},             {"session_time", 10},
-          {"ip_type", 1 + index % 2}, {"port", 10000 + index},
+  return {{"index", index},
+          {"name", "proxy " + std::to_string(index)},
+          {"zone", "qor"},
+          {"country", index % 2 ? "us" : ""},
+          {"state", ""},
+          {"city", ""},
+          {"asn", ""},
+          {"session_time", 10},
+          {"ip_type", 1 + index % 2},
+          {"port", 10000 + index},
           {"multiply", 1}};
 }
 
@@ -84,8 +89,7 @@ class TestProxyListView : public QObject {
          },
          [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
          [] { return QString(); }});
-    _systemProxy =
-        std::make_unique<SystemProxyViewModel>(InitialBinding::systemProxy(), _vm);
+    _systemProxy = std::make_unique<SystemProxyViewModel>(InitialBinding::systemProxy(), _vm);
     _engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(
         &_engine, QUrl(QStringLiteral("qrc:/QorApp/qml/widget/proxy_manager/ProxyList.qml")));

@@ -190,10 +190,10 @@ class ProxyListViewModelTest : public QObject {
 
   void startCore() {
     const QString output = _dir->filePath(QStringLiteral("core.out"));
-    QVERIFY2(_core.Start(qor::test::launchIn(_dir->path(), qor::test::binDir() + "/qor-core",
-                                             {"user1", "pass-1", QString::number(_apiPort)},
-                                             output)),
-             _core.Problem().c_str());
+    QVERIFY2(
+        _core.Start(qor::test::launchIn(_dir->path(), qor::test::binDir() + "/qor-core",
+                                        {"user1", "pass-1", QString::number(_apiPort)}, output)),
+        _core.Problem().c_str());
     QTRY_VERIFY_WITH_TIMEOUT(coreAnswers() || _core.HasExited(), 10000);
     QFile outputFile(output);
     QVERIFY2(!_core.HasExited(),
@@ -326,7 +326,8 @@ class ProxyListViewModelTest : public QObject {
     QCOMPARE(sent.size(), 1);
     // Every request of the App carries the secret, last.
     const QByteArray secretParameter = "token=" + _secret.toLatin1();
-    for (const QByteArray& target : _wire->targets()) QVERIFY2(target.endsWith(secretParameter), target);
+    for (const QByteArray& target : _wire->targets())
+      QVERIFY2(target.endsWith(secretParameter), target);
     const QByteArray withoutSecret = sent[0].chopped(secretParameter.size() + 1);
     if (!testCase.rawTarget.isEmpty()) QCOMPARE(withoutSecret, testCase.rawTarget);
     QCOMPARE(decoded(withoutSecret), testCase.target);

@@ -84,8 +84,7 @@ class TestRequestLog : public QObject {
   void tailingMergesEntriesById() {
     _answers["/getRequestLog"] = {
         logAnswer(3, {{3, 3, "open", "echo.sim:443", 0, {}, "connect"}, {2, 2}, {1, 1}}),
-        logAnswer(5, {{4, 5}, {3, 4, "ok", "echo.sim:443", 200, {}, "connect"}}),
-        logAnswer(5, {})};
+        logAnswer(5, {{4, 5}, {3, 4, "ok", "echo.sim:443", 200, {}, "connect"}}), logAnswer(5, {})};
     RequestLogViewModel log;
     RequestLogModel& rows = *log.rows();
     log.open(5, QStringLiteral("shop"));
@@ -115,10 +114,10 @@ class TestRequestLog : public QObject {
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(sentPaths("/getRequestLog"),
-             (QStringList{"/getRequestLog?index=5&token=k3y",
-                          "/getRequestLog?index=5&after=3&token=k3y",
-                          "/getRequestLog?index=5&after=5&token=k3y"}));
+    QCOMPARE(
+        sentPaths("/getRequestLog"),
+        (QStringList{"/getRequestLog?index=5&token=k3y", "/getRequestLog?index=5&after=3&token=k3y",
+                     "/getRequestLog?index=5&after=5&token=k3y"}));
     QCOMPARE(log.entryCount(), 4);
 
     // Closed, the panel reads nothing and forgets the entries.
@@ -134,8 +133,7 @@ class TestRequestLog : public QObject {
   // proxy was replaced) is read anew from the start.
   void capacityAndARestartedLog() {
     _answers["/getRequestLog"] = {logAnswer(9, {{9, 9}, {8, 8}, {7, 7}}, true, 3),
-                                  logAnswer(10, {{10, 10}}, true, 3),
-                                  logAnswer(1, {}),
+                                  logAnswer(10, {{10, 10}}, true, 3), logAnswer(1, {}),
                                   logAnswer(1, {{1, 1}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("shop"));
@@ -151,7 +149,8 @@ class TestRequestLog : public QObject {
 
   // An answer that arrives after the panel moved to another proxy is dropped.
   void anAnswerForAnEarlierPanelIsDropped() {
-    _answers["/getRequestLog"] = {logAnswer(2, {{2, 2, "ok", "old.sim:80"}}), logAnswer(1, {{1, 1}})};
+    _answers["/getRequestLog"] = {logAnswer(2, {{2, 2, "ok", "old.sim:80"}}),
+                                  logAnswer(1, {{1, 1}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("a"));
     log.open(6, QStringLiteral("b"));
@@ -182,11 +181,13 @@ class TestRequestLog : public QObject {
     QFETCH(bool, failedOnly);
     QFETCH(QList<qint64>, shown);
     _answers["/getRequestLog"] = {logAnswer(
-        5, {{5, 5, "ok", "ip.sim:80", 200, {}, "http", "/secret"},
-            {4, 4, "open", "echo.sim:443", 0, {}, "socks5"},
-            {3, 3, "upstream_unreachable", "echo.sim:443", 0, "dial tcp: connection refused", "connect"},
-            {2, 2, "ok", "ip.sim:80", 502},
-            {1, 1, "upstream_refused", "blocked.sim:80", 407, "upstream refused: 407", "connect"}})};
+        5,
+        {{5, 5, "ok", "ip.sim:80", 200, {}, "http", "/secret"},
+         {4, 4, "open", "echo.sim:443", 0, {}, "socks5"},
+         {3, 3, "upstream_unreachable", "echo.sim:443", 0, "dial tcp: connection refused",
+          "connect"},
+         {2, 2, "ok", "ip.sim:80", 502},
+         {1, 1, "upstream_refused", "blocked.sim:80", 407, "upstream refused: 407", "connect"}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("shop"));
     QTRY_COMPARE(log.entryCount(), 5);
@@ -204,16 +205,18 @@ class TestRequestLog : public QObject {
 
   // A failed entry carries its cause in the row, in the current language.
   void failuresShowTheirCause() {
-    _answers["/getRequestLog"] = {logAnswer(
-        2, {{2, 2, "upstream_unreachable", "echo.sim:443", 0, "dial tcp 127.0.0.1:9: connection refused", "socks5"},
-            {1, 1, "client_handshake", "", 0, "socks5 auth failed", "socks5"}})};
+    _answers["/getRequestLog"] = {
+        logAnswer(2, {{2, 2, "upstream_unreachable", "echo.sim:443", 0,
+                       "dial tcp 127.0.0.1:9: connection refused", "socks5"},
+                      {1, 1, "client_handshake", "", 0, "socks5 auth failed", "socks5"}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("shop"));
     QTRY_COMPARE(log.entryCount(), 2);
     const RequestLogModel& rows = *log.rows();
     const QModelIndex unreachable = rows.index(0);
     QVERIFY(rows.data(unreachable, RequestLogModel::FailedRole).toBool());
-    QCOMPARE(rows.data(unreachable, RequestLogModel::ResultKeyRole).toString(), "Upstream unreachable");
+    QCOMPARE(rows.data(unreachable, RequestLogModel::ResultKeyRole).toString(),
+             "Upstream unreachable");
     QCOMPARE(rows.data(unreachable, RequestLogModel::ErrorRole).toString(),
              "dial tcp 127.0.0.1:9: connection refused");
     QCOMPARE(rows.data(unreachable, RequestLogModel::StatusTextRole).toString(), "–");
@@ -243,13 +246,20 @@ class TestRequestLog : public QObject {
   void csvFields_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "ip.sim:80" << "ip.sim:80";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("a comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quotes doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("a line feed") << "two\nlines" << "\"two\nlines\"";
-    QTest::newRow("a carriage return") << "a\rb" << "\"a\rb\"";
-    QTest::newRow("spaces stay bare") << "a b" << "a b";
+    QTest::newRow("plain") << "ip.sim:80"
+                           << "ip.sim:80";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("a comma") << "a,b"
+                             << "\"a,b\"";
+    QTest::newRow("quotes doubled") << "say \"hi\""
+                                    << "\"say \"\"hi\"\"\"";
+    QTest::newRow("a line feed") << "two\nlines"
+                                 << "\"two\nlines\"";
+    QTest::newRow("a carriage return") << "a\rb"
+                                       << "\"a\rb\"";
+    QTest::newRow("spaces stay bare") << "a b"
+                                      << "a b";
   }
   void csvFields() {
     QFETCH(QString, text);
@@ -260,10 +270,10 @@ class TestRequestLog : public QObject {
   // The rows shown (after the filters) go to the file, a header line first, in UTC times; a
   // toast says where they went.
   void exportWritesTheRowsShown() {
-    _answers["/getRequestLog"] = {logAnswer(
-        3, {{3, 3, "ok", "ip.sim:80", 200, {}, "http", "/a,b"},
-            {2, 2, "upstream_refused", "blocked.sim:80", 407, "upstream refused: 407 \"Proxy Auth\"", "connect"},
-            {1, 1, "ok", "echo.sim:443", 0, {}, "socks5"}})};
+    _answers["/getRequestLog"] = {logAnswer(3, {{3, 3, "ok", "ip.sim:80", 200, {}, "http", "/a,b"},
+                                                {2, 2, "upstream_refused", "blocked.sim:80", 407,
+                                                 "upstream refused: 407 \"Proxy Auth\"", "connect"},
+                                                {1, 1, "ok", "echo.sim:443", 0, {}, "socks5"}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("shop"));
     QTRY_COMPARE(log.entryCount(), 3);
@@ -273,12 +283,13 @@ class TestRequestLog : public QObject {
     log.exportCsv(QUrl::fromLocalFile(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()),
-             QStringLiteral(
-                 "time,port,client,protocol,target,method,path,result,error,status,session,up,down,connect_ms,duration_ms\r\n"
-                 "2026-12-17T09:33:23.123Z,10000,127.0.0.1:53412,http,ip.sim:80,GET,\"/a,b\",ok,,200,,300,6000,12,340\r\n"
-                 "2026-12-17T09:33:22.123Z,10000,127.0.0.1:53412,connect,blocked.sim:80,,,upstream_refused,"
-                 "\"upstream refused: 407 \"\"Proxy Auth\"\"\",407,,200,4000,12,340\r\n"));
+    QCOMPARE(
+        QString::fromUtf8(file.readAll()),
+        QStringLiteral(
+            "time,port,client,protocol,target,method,path,result,error,status,session,up,down,connect_ms,duration_ms\r\n"
+            "2026-12-17T09:33:23.123Z,10000,127.0.0.1:53412,http,ip.sim:80,GET,\"/a,b\",ok,,200,,300,6000,12,340\r\n"
+            "2026-12-17T09:33:22.123Z,10000,127.0.0.1:53412,connect,blocked.sim:80,,,upstream_refused,"
+            "\"upstream refused: 407 \"\"Proxy Auth\"\"\",407,,200,4000,12,340\r\n"));
     QCOMPARE(InitialBinding::loadingOverlay().toastText(), "Saved to " + path);
     QCOMPARE(InitialBinding::loadingOverlay().toastKind(), LoadingOverlay::ToastKind::Success);
   }
@@ -293,14 +304,16 @@ class TestRequestLog : public QObject {
     log.exportCsv(QUrl::fromLocalFile(path));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(InitialBinding::loadingOverlay().toastKind(), LoadingOverlay::ToastKind::Error);
-    QVERIFY2(InitialBinding::loadingOverlay().toastText().startsWith("Could not save " + path + ": "),
-             qPrintable(InitialBinding::loadingOverlay().toastText()));
+    QVERIFY2(
+        InitialBinding::loadingOverlay().toastText().startsWith("Could not save " + path + ": "),
+        qPrintable(InitialBinding::loadingOverlay().toastText()));
   }
 
   // The switch is stored and sent; the view follows the core's answer; a start sends the stored
   // setting with the core's first answer, once.
   void theRecordingSettingIsKeptAndSent() {
-    _answers["/setRequestLog"] = {Json{{"code", 1}, {"msg", "ok"}, {"data", {{"enabled", false}, {"capacity", 1000}}}}};
+    _answers["/setRequestLog"] = {
+        Json{{"code", 1}, {"msg", "ok"}, {"data", {{"enabled", false}, {"capacity", 1000}}}}};
     _answers["/getRequestLog"] = {logAnswer(0, {}, false)};
     RequestLogViewModel log;
     QSignalSpy recording(&log, &RequestLogViewModel::recordingChanged);
@@ -320,8 +333,8 @@ class TestRequestLog : public QObject {
     restarted.coreAnswered();
     QTRY_COMPARE(sentPaths("/setRequestLog").size(), 2);
     QCoreApplication::processEvents();
-    QCOMPARE(sentPaths("/setRequestLog"),
-             (QStringList{"/setRequestLog?enabled=0&token=k3y", "/setRequestLog?enabled=0&token=k3y"}));
+    QCOMPARE(sentPaths("/setRequestLog"), (QStringList{"/setRequestLog?enabled=0&token=k3y",
+                                                       "/setRequestLog?enabled=0&token=k3y"}));
     // The panel opens with the stored setting and keeps what the core says.
     restarted.open(5, QStringLiteral("shop"));
     QVERIFY(!restarted.recording());
@@ -329,7 +342,8 @@ class TestRequestLog : public QObject {
 
   // A refusal puts the switch back and the toast says why; the stored wish stays for next time.
   void aRefusedSwitchStaysWhereTheCoreHasIt() {
-    _answers["/setRequestLog"] = {Json{{"code", -1}, {"msg", "enabled error"}, {"data", Json::object()}}};
+    _answers["/setRequestLog"] = {
+        Json{{"code", -1}, {"msg", "enabled error"}, {"data", Json::object()}}};
     RequestLogViewModel log;
     QSignalSpy recording(&log, &RequestLogViewModel::recordingChanged);
     log.setRecording(false);
@@ -340,8 +354,9 @@ class TestRequestLog : public QObject {
 
   // A read that fails (the proxy is gone) says so in the panel, and is cleared by the next answer.
   void aFailedReadIsShownInThePanel() {
-    _answers["/getRequestLog"] = {Json{{"code", -1}, {"msg", "index not exist"}, {"data", Json::object()}},
-                                  logAnswer(1, {{1, 1}})};
+    _answers["/getRequestLog"] = {
+        Json{{"code", -1}, {"msg", "index not exist"}, {"data", Json::object()}},
+        logAnswer(1, {{1, 1}})};
     RequestLogViewModel log;
     log.open(5, QStringLiteral("shop"));
     QTRY_COMPARE(log.error(), "index not exist");

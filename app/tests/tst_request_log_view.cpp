@@ -36,8 +36,13 @@ QList<Fake> manyEntries(qint64 newestChange) {
     if (id == 1000) {
       fake = {id, newestChange, "open", "echo.sim:443", 0, {}, "connect"};
     } else if (id % 7 == 0) {
-      fake = {id, id, "upstream_refused", "blocked.sim:80", 407,
-              "upstream 127.0.0.1:9091 refused: 407 Proxy Authentication Required", "socks5"};
+      fake = {id,
+              id,
+              "upstream_refused",
+              "blocked.sim:80",
+              407,
+              "upstream 127.0.0.1:9091 refused: 407 Proxy Authentication Required",
+              "socks5"};
     } else {
       fake.path = QStringLiteral("/products/page-%1").arg(id);
     }
@@ -135,7 +140,8 @@ class TestRequestLogView : public QObject {
     QCOMPARE(rowText(0, "logResult"), QStringLiteral("Live"));
 
     QQuickItem* list = find(QStringLiteral("requestLogList"));
-    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 3), Q_ARG(int, 0 /* Beginning */));
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 3),
+                              Q_ARG(int, 0 /* Beginning */));
     QTRY_VERIFY(madeRow(3));
     const qreal contentY = list->property("contentY").toReal();
     QQuickItem* first = madeRow(0);
@@ -152,8 +158,10 @@ class TestRequestLogView : public QObject {
     QTRY_VERIFY(madeRow(6));
     // Row 6 is entry 994, a refusal.
     QCOMPARE(rowText(6, "logResult"), QStringLiteral("Upstream refused"));
-    QCOMPARE(find(QStringLiteral("logResult"), madeRow(6))->property("color").value<QColor>(), Theme::danger());
-    QCOMPARE(rowText(6, "logError"), QStringLiteral("upstream 127.0.0.1:9091 refused: 407 Proxy Authentication Required"));
+    QCOMPARE(find(QStringLiteral("logResult"), madeRow(6))->property("color").value<QColor>(),
+             Theme::danger());
+    QCOMPARE(rowText(6, "logError"),
+             QStringLiteral("upstream 127.0.0.1:9091 refused: 407 Proxy Authentication Required"));
     QCOMPARE(rowText(1, "logRequestLine"), QStringLiteral("GET /products/page-999"));
     shoot("request_log_panel_en.png");
     _vm->setFailedOnly(true);

@@ -66,15 +66,15 @@ class TestSignedOutActions : public QObject {
     QFile::remove(PreferencesFile::defaultPath());  // no sign-in record
     qor::test::standInForTheHost([this](const QString& method) { _channelMethods.append(method); });
     // Nothing answers at this address: a request that got out would end in a transport error.
-    _app = App::launch({[this](LocalStorage& storage) {
-                          auto http = std::make_unique<RecordingHttpRequest>(
-                              std::make_unique<NetworkHttpRequest>(
-                                  storage, QStringLiteral("http://127.0.0.1:1")));
-                          _http = http.get();
-                          return http;
-                        },
-                        [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
-                        {}});
+    _app = App::launch(
+        {[this](LocalStorage& storage) {
+           auto http = std::make_unique<RecordingHttpRequest>(
+               std::make_unique<NetworkHttpRequest>(storage, QStringLiteral("http://127.0.0.1:1")));
+           _http = http.get();
+           return http;
+         },
+         [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); },
+         {}});
     QVERIFY(_app);
     QTRY_VERIFY(qor::test::appWindow() && qor::test::appWindow()->isExposed());
     QVERIFY(!controller().loginViewModel()->isLogin());
@@ -91,8 +91,10 @@ class TestSignedOutActions : public QObject {
   void screenEntriesAskToSignIn_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("Add new port") << "addNewPort" << "createProxyView";
-    QTest::newRow("manual configuration") << "configSettingIcon" << "";
+    QTest::newRow("Add new port") << "addNewPort"
+                                  << "createProxyView";
+    QTest::newRow("manual configuration") << "configSettingIcon"
+                                          << "";
   }
   void screenEntriesAskToSignIn() {
     QFETCH(QString, entry);

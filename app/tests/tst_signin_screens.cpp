@@ -59,10 +59,10 @@ class TestSigninScreens : public QObject {
                         kReleaseNotes, "--update-url", "http://127.0.0.1:9/download"}));
     _sim.exportEndpoints();
     qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([](const QString& method, const QVariant&,
-                                 const qor::MethodChannel::Reply& reply) {
-          if (method != QLatin1String("close")) reply(QString());
-        });
+        .setMethodCallHandler(
+            [](const QString& method, const QVariant&, const qor::MethodChannel::Reply& reply) {
+              if (method != QLatin1String("close")) reply(QString());
+            });
   }
 
   void cleanupTestCase() { _app.reset(); }
@@ -71,8 +71,8 @@ class TestSigninScreens : public QObject {
     QTest::addColumn<std::optional<LanguageModel>>("language");
     QTest::addColumn<QString>("suffix");
     QTest::newRow("English") << std::optional<LanguageModel>() << "en";
-    QTest::newRow("Chinese") << std::optional<LanguageModel>(LanguageModel{
-                                    QString::fromUtf8("中文繁體"), "zh", "tw"})
+    QTest::newRow("Chinese") << std::optional<LanguageModel>(
+                                    LanguageModel{QString::fromUtf8("中文繁體"), "zh", "tw"})
                              << "zh";
   }
   void screens() {

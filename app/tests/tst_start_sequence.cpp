@@ -233,9 +233,8 @@ class TestStartSequence : public QObject {
     QTRY_VERIFY(received.is_array());
     QCOMPARE(formValue(_sent.last().params, "cache_key"), QString());
 
-    const std::vector<AreaModel> expected{AreaModel::random(),
-                                          {"United States", "us", "US"},
-                                          {"Germany", "de", "DE"}};
+    const std::vector<AreaModel> expected{
+        AreaModel::random(), {"United States", "us", "US"}, {"Germany", "de", "DE"}};
     QVERIFY(controller.createProxyViewModel()->countryList() == expected);
     QVERIFY(controller.changeProxyViewModel()->countryList() == expected);
     QVERIFY(controller.searchViewModel()->countryList() == expected);
@@ -320,8 +319,7 @@ class TestStartSequence : public QObject {
     }
     QTRY_VERIFY(change.showDialog());
     QCOMPARE(controller.searchViewModel()->stateList(), QStringList({"Random", "Texas", "Ohio"}));
-    QCOMPARE(controller.searchViewModel()->cityList(),
-             QStringList({"Random", "Austin", "Dallas"}));
+    QCOMPARE(controller.searchViewModel()->cityList(), QStringList({"Random", "Austin", "Dallas"}));
   }
 };
 

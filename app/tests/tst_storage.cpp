@@ -119,8 +119,8 @@ class StorageTest : public QObject {
   void ownerOnlyEvenWhenTheOldFileWasOpen() {
     QVERIFY(QDir().mkpath(QFileInfo(_path).absolutePath()));
     writeRaw(_path, R"({"uuid":"old"})");
-    QVERIFY(QFile::setPermissions(_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(
+        _path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     LocalStorage storage(_path);
     QCOMPARE(storage.getStorageUUID(), QStringLiteral("old"));
     QVERIFY(storage.saveUUID(QStringLiteral("new")));

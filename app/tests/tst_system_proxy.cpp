@@ -83,10 +83,17 @@ class TestSystemProxy : public QObject {
   static Json proxyList() {
     Json proxies = Json::array();
     for (const auto& [index, port] : listed) {
-      proxies.push_back({{"index", index}, {"name", "p" + std::to_string(index)},
-                         {"zone", "residential"}, {"country", "US"}, {"state", ""},
-                         {"city", ""}, {"asn", ""}, {"session_time", 0}, {"ip_type", 0},
-                         {"port", port}, {"multiply", 1}});
+      proxies.push_back({{"index", index},
+                         {"name", "p" + std::to_string(index)},
+                         {"zone", "residential"},
+                         {"country", "US"},
+                         {"state", ""},
+                         {"city", ""},
+                         {"asn", ""},
+                         {"session_time", 0},
+                         {"ip_type", 0},
+                         {"port", port},
+                         {"multiply", 1}});
     }
     return Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
   }
@@ -207,7 +214,8 @@ class TestSystemProxy : public QObject {
     controllerWithProxies().systemProxyViewModel()->useAt(0);
     cleanup();
     bind();
-    SystemProxyViewModel& systemProxy = *InitialBinding::homePageController().systemProxyViewModel();
+    SystemProxyViewModel& systemProxy =
+        *InitialBinding::homePageController().systemProxyViewModel();
     QCOMPARE(systemProxy.activeProxyIndex(), 3);
     systemProxy.stopUsing();
     QCOMPARE(desktopProxySettings(), _before);
@@ -221,8 +229,8 @@ class TestSystemProxy : public QObject {
       made->failUse = fail;
       return made;
     };
-    SystemProxy refusing(storage, {[&] { return backend(true); },
-                                   [&](const QString&) { return backend(true); }});
+    SystemProxy refusing(
+        storage, {[&] { return backend(true); }, [&](const QString&) { return backend(true); }});
     QCOMPARE(refusing.use(3, 20030), QStringLiteral("refused"));
     QCOMPARE(settings, (std::vector<ProxySettingValue>{{"proxy", "port", "8080"}}));
     QVERIFY(!refusing.activeProxyIndex());

@@ -32,7 +32,6 @@ class TestTopBar : public QObject {
   }
   static HomePageController& controller() { return InitialBinding::homePageController(); }
 
-
  private slots:
   void initTestCase() {
     if (!qor::test::ProviderSimProcess::isBuilt()) QSKIP("provider-sim is not built");
@@ -44,17 +43,15 @@ class TestTopBar : public QObject {
     QVERIFY(_sim.start());
     _sim.exportEndpoints();
     qor::MethodChannel(QStringLiteral("s5_proxy_plugin"))
-        .setMethodCallHandler([this](const QString& method, const QVariant&,
-                                     const qor::MethodChannel::Reply& reply) {
-          _channelMethods.append(method);
-          if (method != QLatin1String("close")) reply(QString());
-        });
+        .setMethodCallHandler(
+            [this](const QString& method, const QVariant&, const qor::MethodChannel::Reply& reply) {
+              _channelMethods.append(method);
+              if (method != QLatin1String("close")) reply(QString());
+            });
     QVERIFY(qor::test::relaunch(_app));
   }
 
-  void cleanupTestCase() {
-    _app.reset();
-  }
+  void cleanupTestCase() { _app.reset(); }
 
   void accountAreaFollowsSignInAndOut() {
     LoginViewModel& login = *controller().loginViewModel();
@@ -184,8 +181,8 @@ class TestTopBar : public QObject {
     const auto lit = [this](const char* name) { return item(name)->property("hovered").toBool(); };
 
     using Rows = std::pair<const char*, const char*>;  // the row chosen, the other row
-    for (const auto& [chosen, other] : {Rows{"languageCell1", "languageCell0"},
-                                        Rows{"languageCell0", "languageCell1"}}) {
+    for (const auto& [chosen, other] :
+         {Rows{"languageCell1", "languageCell0"}, Rows{"languageCell0", "languageCell1"}}) {
       QTest::mouseMove(window, qor::test::centreOf(*item(chosen)));
       QTRY_VERIFY2(lit(chosen), chosen);
       click(*item(chosen));

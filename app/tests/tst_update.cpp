@@ -104,7 +104,7 @@ class TestUpdate : public QObject {
   void notesAndActions() {
     QFETCH(bool, forced);
     QStringList options{"--update-version", "999", "--update-url", kDownloadUrl,
-                        "--update-notes", kNotes};
+                        "--update-notes",   kNotes};
     if (forced) options << "--update-force";
     QVERIFY(startSim(options));
     bind();

@@ -29,9 +29,8 @@ class UtilsTest : public QObject {
     QTest::newRow("letters and digits")
         << "P3NmQQRJB2dvPnZOUUN0SmwncFscGgoNEQwVCAcYCAMRJR5BKgBXNBQePxZUDQ=="
         << "demo-Passw0rd!";
-    QTest::newRow("query delimiters")
-        << "PGdqXC0CewFsJXZYf25vDhwaCg0RDBUIBxgIAxElHkEqAFc0FB4/FlQN"
-        << "a&b+c;d#e%f";
+    QTest::newRow("query delimiters") << "PGdqXC0CewFsJXZYf25vDhwaCg0RDBUIBxgIAxElHkEqAFc0FB4/FlQN"
+                                      << "a&b+c;d#e%f";
   }
 
   void decryptPayloadRecoversThePassword() {
@@ -63,11 +62,13 @@ class UtilsTest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ascii, key repeats") << "ab" << "abc" << QString::fromLatin1("\0\0\x02", 3);
+    QTest::newRow("ascii, key repeats") << "ab"
+                                        << "abc" << QString::fromLatin1("\0\0\x02", 3);
     // "é" is the two bytes C3 A9 in UTF-8, each XORed with 'k' (6B).
-    QTest::newRow("two-byte character") << "k" << "é" << QString::fromLatin1("\xA8\xC2");
-    QTest::newRow("key above 127") << QString(QChar(0xFF)) << "AB"
-                                   << QString::fromLatin1("\x82\xFD");  // C3 BF against 41 42
+    QTest::newRow("two-byte character") << "k"
+                                        << "é" << QString::fromLatin1("\xA8\xC2");
+    QTest::newRow("key above 127")
+        << QString(QChar(0xFF)) << "AB" << QString::fromLatin1("\x82\xFD");  // C3 BF against 41 42
   }
 
   void doEorWorksOnUtf8Bytes() {
@@ -89,10 +90,14 @@ class UtilsTest : public QObject {
   void breakWordInsertsZeroWidthSpaces_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two letters") << "ab" << "a\u200Bb\u200B";
-    QTest::newRow("surrogate pair kept whole") << "\U0001F600c" << "\U0001F600\u200Bc\u200B";
-    QTest::newRow("chinese") << "代理" << "代\u200B理\u200B";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two letters") << "ab"
+                                 << "a\u200Bb\u200B";
+    QTest::newRow("surrogate pair kept whole") << "\U0001F600c"
+                                               << "\U0001F600\u200Bc\u200B";
+    QTest::newRow("chinese") << "代理"
+                             << "代\u200B理\u200B";
   }
 
   void breakWordInsertsZeroWidthSpaces() {
@@ -113,8 +118,8 @@ class UtilsTest : public QObject {
     const QHostAddress global6(QStringLiteral("2001:db8::5"));
     QTest::newRow("none") << Interfaces{} << "";
     QTest::newRow("loopback only") << Interfaces{{"lo", {loopback}}} << "";
-    QTest::newRow("skips loopback interface") << Interfaces{{"lo", {loopback}}, {"eth0", {lan}}}
-                                              << "192.168.1.20";
+    QTest::newRow("skips loopback interface")
+        << Interfaces{{"lo", {loopback}}, {"eth0", {lan}}} << "192.168.1.20";
     QTest::newRow("skips link-local only interface")
         << Interfaces{{"eth0", {linkLocal, linkLocal6}}, {"wlan0", {lan2}}} << "10.0.0.5";
     QTest::newRow("first IPv4 of first interface")

@@ -39,10 +39,14 @@ void BM_HeadRead(benchmark::State& state) {
   for (auto _ : state) {
     asio::write(writer, asio::buffer(kConnectHead));
     std::size_t size = 0;
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      const qor::CommonTcp::Head head = co_await qor::CommonTcp::readHttpHead(reader, qor::CommonTcp::HeadMode::EmptyLine);
-      size = head.octets.size();
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          const qor::CommonTcp::Head head =
+              co_await qor::CommonTcp::readHttpHead(reader, qor::CommonTcp::HeadMode::EmptyLine);
+          size = head.octets.size();
+        },
+        asio::detached);
     io.restart();
     io.run();
     if (size != kConnectHead.size()) {

@@ -127,7 +127,8 @@ void ControlChurn::Recreate(std::size_t slot) {
   }
   // A slot left without its proxy explains the refused connections and unknown indexes after it.
   if (!placed && !thread_.Stopping()) {
-    Note("recreating slot " + std::to_string(slot) + " gave up after " + std::to_string(attempt) + " attempts; " + last);
+    Note("recreating slot " + std::to_string(slot) + " gave up after " + std::to_string(attempt) + " attempts; " +
+         last);
   }
   slots_.Changes(slot).Close();
 }

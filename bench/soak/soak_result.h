@@ -54,8 +54,8 @@ struct SoakResult {
   CoreSample peak;
   CoreSample end;  // after the load and a settle
   std::optional<std::string> crash;
-  std::string stopped;         // how the core ended when stopped after the run (kCleanExit)
-  std::string coreOutputTail;  // the end of the core's output, when it crashed or did not end cleanly
+  std::string stopped;                       // how the core ended when stopped after the run (kCleanExit)
+  std::string coreOutputTail;                // the end of the core's output, when it crashed or did not end cleanly
   std::optional<std::string> upstreamEnded;  // an upstream stand-in that ended during the run
   double loadSeconds = 0;
   std::size_t peakInFlight = 0;

@@ -178,7 +178,8 @@ class SoakRun {
                  &slots.AllChanges(),
                  &stop_},
         driver_(io_, context_, {slots.Layout(), options_.thinkMax, options_.openPerSecond}),
-        churn_(api, slots, exhaustion_, lowLimit_, {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
+        churn_(api, slots, exhaustion_, lowLimit_,
+               {options_.pollEvery, options_.burstEvery, options_.burstSize, ports.scratch}),
         watch_(core) {}
 
   const std::vector<ClientOutcome>& Outcomes() const { return driver_.Outcomes(); }
@@ -336,17 +337,15 @@ SoakResult RunSoak(const SoakOptions& asked) {
                                 .endsWithParent = true};
   };
   ChildProcess core;
-  const bool coreStarted =
-      core.Start(launchIn({options.core, "demo", "demo-pass-2024", std::to_string(ports.api)}, coreOutput,
-                          options.coreOpenFiles));
+  const bool coreStarted = core.Start(
+      launchIn({options.core, "demo", "demo-pass-2024", std::to_string(ports.api)}, coreOutput, options.coreOpenFiles));
   std::vector<std::unique_ptr<ChildProcess>> upstreams;
   for (const std::uint16_t port : {ports.upstreamA, ports.upstreamB}) {
     if (!coreStarted) break;
     upstreams.push_back(std::make_unique<ChildProcess>());
     ChildProcess& upstream = *upstreams.back();
-    const bool started = upstream.Start(
-        launchIn({options.bench, "upstream", std::to_string(port)},
-                 result.workDir + "/upstream-" + std::to_string(port) + ".out", 0));
+    const bool started = upstream.Start(launchIn({options.bench, "upstream", std::to_string(port)},
+                                                 result.workDir + "/upstream-" + std::to_string(port) + ".out", 0));
     if (!started || !WaitForPort(port, upstream)) {
       result.setupError = "the upstream stand-in did not listen on " + std::to_string(port) + " " + upstream.Problem();
       return result;

@@ -83,15 +83,15 @@ void ReturnPipe(const std::array<int, 2>& pipe, bool empty) {
 asio::awaitable<bool> SpliceBurst(tcp::socket& from, tcp::socket& to, std::array<int, 2>& pipe) {
   for (;;) {
     if (!from.is_open() || !to.is_open()) co_return false;
-    const ssize_t in = ::splice(from.native_handle(), nullptr, pipe[1], nullptr, 1 << 16,
-                                SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+    const ssize_t in =
+        ::splice(from.native_handle(), nullptr, pipe[1], nullptr, 1 << 16, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
     if (in < 0 && errno == EAGAIN) co_return true;
     if (in <= 0) co_return false;
     std::size_t pending = static_cast<std::size_t>(in);
     while (pending > 0) {
       if (!to.is_open()) co_return false;
-      const ssize_t out = ::splice(pipe[0], nullptr, to.native_handle(), nullptr, pending,
-                                   SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      const ssize_t out =
+          ::splice(pipe[0], nullptr, to.native_handle(), nullptr, pending, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
       if (out > 0) {
         pending -= static_cast<std::size_t>(out);
         continue;
@@ -173,8 +173,7 @@ std::string ConnectHead(const std::string& target, const std::optional<Login>& l
 tcp::endpoint ParseEndpoint(const std::string& text) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos) throw std::invalid_argument("not host:port: " + text);
-  return {asio::ip::make_address(text.substr(0, colon)),
-          static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)))};
+  return {asio::ip::make_address(text.substr(0, colon)), static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)))};
 }
 
 tcp::acceptor Listen(asio::io_context& io, std::uint16_t port) {
@@ -209,9 +208,9 @@ asio::awaitable<void> AcceptLoop(tcp::acceptor& acceptor, std::function<asio::aw
 
 void StartAccepting(asio::io_context& io, std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> serve) {
   auto acceptor = std::make_shared<tcp::acceptor>(Listen(io, port));
-  asio::co_spawn(io, [acceptor, serve = std::move(serve)]() -> asio::awaitable<void> {
-    co_await AcceptLoop(*acceptor, serve);
-  }, asio::detached);
+  asio::co_spawn(
+      io, [acceptor, serve = std::move(serve)]() -> asio::awaitable<void> { co_await AcceptLoop(*acceptor, serve); },
+      asio::detached);
 }
 
 asio::awaitable<void> CopyRelay(tcp::socket a, tcp::socket b) {

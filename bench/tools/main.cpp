@@ -24,9 +24,10 @@ namespace {
 using namespace qor::bench;
 
 int Usage() {
-  std::cerr << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice|relay-socks5 PORT UPSTREAM |\n"
-               "       load setup|download|upload|idle|requests --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
-               "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N] [--step OCTETS]\n";
+  std::cerr
+      << "usage: qor-bench target|upstream PORT | relay-copy|relay-splice|relay-socks5 PORT UPSTREAM |\n"
+         "       load setup|download|upload|idle|requests --proxy H:P --target H:P [--client connect|connect-auth|socks5]\n"
+         "            [--pids P,P] [--seconds S] [--workers N] [--tunnels N] [--step OCTETS]\n";
   return 2;
 }
 

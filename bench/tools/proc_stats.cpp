@@ -52,8 +52,8 @@ ProcessUsage ReadUsage(const std::vector<pid_t>& pids) {
 DescriptorCount CountDescriptors(pid_t pid) {
   DescriptorCount count;
   std::error_code ec;
-  for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", ec), end;
-       !ec && entry != end; entry.increment(ec)) {
+  for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && entry != end;
+       entry.increment(ec)) {
     const std::string target = std::filesystem::read_symlink(entry->path(), ec).string();
     if (ec) {  // closed since the listing
       ec.clear();

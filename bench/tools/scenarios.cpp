@@ -56,19 +56,22 @@ nlohmann::json RunSetup(const ScenarioOptions& options) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + options.duration;
   for (std::size_t w = 0; w < options.workers; ++w) {
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      while (Clock::now() < end) {
-        const Clock::time_point begun = Clock::now();
-        ++inFlight;
-        std::optional<tcp::socket> tunnel = co_await OpenTunnel(options.plan, next++, 'S');
-        --inFlight;
-        if (!tunnel) {
-          ++failures;
-          continue;
-        }
-        latenciesMs.push_back(Seconds(Clock::now() - begun) * 1000.0);
-      }
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          while (Clock::now() < end) {
+            const Clock::time_point begun = Clock::now();
+            ++inFlight;
+            std::optional<tcp::socket> tunnel = co_await OpenTunnel(options.plan, next++, 'S');
+            --inFlight;
+            if (!tunnel) {
+              ++failures;
+              continue;
+            }
+            latenciesMs.push_back(Seconds(Clock::now() - begun) * 1000.0);
+          }
+        },
+        asio::detached);
   }
   // A tunnel still opening a second after the end has stalled; it is counted, not waited for.
   RunBounded(io, options.duration + std::chrono::seconds(1));
@@ -82,10 +85,13 @@ nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
   std::vector<std::optional<tcp::socket>> tunnels(options.tunnels);
   std::size_t opened = 0;
   for (std::size_t i = 0; i < options.tunnels; ++i) {
-    asio::co_spawn(io, [&, i]() -> asio::awaitable<void> {
-      tunnels[i] = co_await OpenTunnel(options.plan, i, download ? 'D' : 'U');
-      if (tunnels[i]) ++opened;
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&, i]() -> asio::awaitable<void> {
+          tunnels[i] = co_await OpenTunnel(options.plan, i, download ? 'D' : 'U');
+          if (tunnels[i]) ++opened;
+        },
+        asio::detached);
   }
   RunBounded(io, std::chrono::seconds(10));
   io.restart();
@@ -96,15 +102,18 @@ nlohmann::json RunBulk(const ScenarioOptions& options, bool download) {
   const Clock::time_point end = start + options.duration;
   for (std::optional<tcp::socket>& tunnel : tunnels) {
     if (!tunnel) continue;
-    asio::co_spawn(io, [&, socket = &*tunnel]() -> asio::awaitable<void> {
-      std::vector<char> buffer(options.plan.step, 'u');
-      while (Clock::now() < end) {
-        auto [ec, n] = download ? co_await socket->async_read_some(asio::buffer(buffer), kTuple)
-                                : co_await asio::async_write(*socket, asio::buffer(buffer), kTuple);
-        if (ec) break;
-        octets += n;
-      }
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&, socket = &*tunnel]() -> asio::awaitable<void> {
+          std::vector<char> buffer(options.plan.step, 'u');
+          while (Clock::now() < end) {
+            auto [ec, n] = download ? co_await socket->async_read_some(asio::buffer(buffer), kTuple)
+                                    : co_await asio::async_write(*socket, asio::buffer(buffer), kTuple);
+            if (ec) break;
+            octets += n;
+          }
+        },
+        asio::detached);
   }
   RunBounded(io, options.duration + std::chrono::seconds(5));
   const double elapsed = Seconds(Clock::now() - start);
@@ -125,27 +134,30 @@ nlohmann::json RunRequests(const ScenarioOptions& options) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + options.duration;
   for (std::size_t w = 0; w < options.workers; ++w) {
-    asio::co_spawn(io, [&, w]() -> asio::awaitable<void> {
-      std::optional<tcp::socket> connection;
-      std::string pending;
-      while (Clock::now() < end && failures < 1000) {
-        if (!connection) {
-          connection = co_await ConnectToProxy(options.plan, w);
-          pending.clear();
-          if (!connection) {
-            ++failures;
-            continue;
+    asio::co_spawn(
+        io,
+        [&, w]() -> asio::awaitable<void> {
+          std::optional<tcp::socket> connection;
+          std::string pending;
+          while (Clock::now() < end && failures < 1000) {
+            if (!connection) {
+              connection = co_await ConnectToProxy(options.plan, w);
+              pending.clear();
+              if (!connection) {
+                ++failures;
+                continue;
+              }
+            }
+            const Clock::time_point begun = Clock::now();
+            if (!co_await PlainRequest(*connection, options.plan, pending)) {
+              ++failures;
+              connection.reset();
+              continue;
+            }
+            latenciesMs.push_back(Seconds(Clock::now() - begun) * 1000.0);
           }
-        }
-        const Clock::time_point begun = Clock::now();
-        if (!co_await PlainRequest(*connection, options.plan, pending)) {
-          ++failures;
-          connection.reset();
-          continue;
-        }
-        latenciesMs.push_back(Seconds(Clock::now() - begun) * 1000.0);
-      }
-    }, asio::detached);
+        },
+        asio::detached);
   }
   RunBounded(io, options.duration + std::chrono::seconds(1));
   return TimedFigures("requests", "request", latenciesMs, failures, options, before, start);
@@ -160,16 +172,19 @@ nlohmann::json RunIdle(const ScenarioOptions& options) {
   const ProcessUsage before = ReadUsage(options.proxyPids);
   const Clock::time_point end = Clock::now() + options.duration;
   for (std::size_t w = 0; w < options.workers; ++w) {
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      while (next < options.tunnels && Clock::now() < end && failures < 100) {
-        std::optional<tcp::socket> tunnel = co_await OpenTunnel(options.plan, next++, 'S');
-        if (tunnel) {
-          held.push_back(std::move(*tunnel));
-        } else {
-          ++failures;
-        }
-      }
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          while (next < options.tunnels && Clock::now() < end && failures < 100) {
+            std::optional<tcp::socket> tunnel = co_await OpenTunnel(options.plan, next++, 'S');
+            if (tunnel) {
+              held.push_back(std::move(*tunnel));
+            } else {
+              ++failures;
+            }
+          }
+        },
+        asio::detached);
   }
   RunBounded(io, options.duration + std::chrono::seconds(10));
   const ProcessUsage after = ReadUsage(options.proxyPids);

@@ -16,8 +16,8 @@ struct ScenarioOptions {
   TunnelPlan plan;
   std::vector<pid_t> proxyPids;
   std::chrono::milliseconds duration{5000};
-  std::size_t workers = 8;   // setup: tunnels opened in parallel; requests: connections
-  std::size_t tunnels = 1;   // bulk: tunnels at once; idle: tunnels held
+  std::size_t workers = 8;  // setup: tunnels opened in parallel; requests: connections
+  std::size_t tunnels = 1;  // bulk: tunnels at once; idle: tunnels held
 };
 
 // Open a tunnel, exchange 100 octets each way, close; again until the time is up.

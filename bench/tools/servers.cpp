@@ -49,8 +49,8 @@ asio::awaitable<void> ServeTarget(tcp::socket socket) {
 // Plain-HTTP requests without bodies, each answered here with 100 octets as if by the target: the
 // upstream and the target in one, so that a first hop's cost per request is what is measured.
 asio::awaitable<void> AnswerPlainRequests(tcp::socket client, asio::streambuf& head, std::size_t headSize) {
-  static const std::string kAnswer =
-      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMessageSize) + "\r\n\r\n" + std::string(kMessageSize, 'A');
+  static const std::string kAnswer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMessageSize) + "\r\n\r\n" +
+                                     std::string(kMessageSize, 'A');
   for (;;) {
     head.consume(headSize);
     auto [writeError, written] = co_await asio::async_write(client, asio::buffer(kAnswer), kTuple);
@@ -172,7 +172,7 @@ int Serve(std::uint16_t port, std::function<asio::awaitable<void>(tcp::socket)> 
 }
 
 std::function<asio::awaitable<void>(tcp::socket)> RelayTo(const std::string& upstream,
-                                                         asio::awaitable<void> (*relay)(tcp::socket, tcp::socket)) {
+                                                          asio::awaitable<void> (*relay)(tcp::socket, tcp::socket)) {
   const tcp::endpoint next = ParseEndpoint(upstream);
   return [next, relay](tcp::socket client) -> asio::awaitable<void> {
     std::optional<tcp::socket> onward = co_await Dial(next);

@@ -21,7 +21,9 @@ constexpr std::string_view kVisiblePasswordWarning =
     "qor-core: warning: a password on the command line is visible to every user of this machine "
     "(ps, /proc); use QOR_PASSWORD, --password-file FILE or --password-stdin with --user and --api-port\n";
 
-Parsed WrongUse(const std::string& what) { return {.exitStatus = kWrongUse, .err = "qor-core: " + what + "\n" + std::string(kUsage)}; }
+Parsed WrongUse(const std::string& what) {
+  return {.exitStatus = kWrongUse, .err = "qor-core: " + what + "\n" + std::string(kUsage)};
+}
 
 // The older form: exactly three words, the first no option.
 bool IsPositionalForm(int argc, const char* const* argv) { return argc == 4 && argv[1][0] != '-'; }
@@ -83,17 +85,19 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
   auto* logStderr = app.add_flag("--log-stderr", options.logStderr, "Log lines to standard error only (for journald)");
   logDir->excludes(logStderr);
   auto* allowLan = app.add_flag("--allow-lan", options.allowLan, "Serve the private networks too (LAN access on)");
-  auto* allowed = app.add_option("--allowed-clients", allowedClients, "Serve exactly these networks besides this machine")
-                      ->delimiter(',')
-                      ->type_name("CIDR,...");
+  auto* allowed =
+      app.add_option("--allowed-clients", allowedClients, "Serve exactly these networks besides this machine")
+          ->delimiter(',')
+          ->type_name("CIDR,...");
   allowLan->excludes(allowed);
   app.add_option("--request-log-size", options.requestLogSize,
                  "Connections and requests kept in memory per proxy for /getRequestLog (0: none)")
       ->check(CLI::Range(0, 10000))
       ->type_name("N")
       ->capture_default_str();
-  app.footer("The password comes from QOR_PASSWORD unless --password-file or --password-stdin is given.\n"
-             "The older form `qor-core USER PASSWORD PORT` still works; its password is visible to other users.");
+  app.footer(
+      "The password comes from QOR_PASSWORD unless --password-file or --password-stdin is given.\n"
+      "The older form `qor-core USER PASSWORD PORT` still works; its password is visible to other users.");
 
   try {
     app.parse(argc, argv);
@@ -110,7 +114,8 @@ Parsed ParseCommandLine(int argc, const char* const* argv) {
   if (*passwordFile) options.passwordFrom = PasswordFrom::File;
   if (fromStdin) options.passwordFrom = PasswordFrom::StandardInput;
   if (*allowed) {
-    if (const auto bad = UnreadableNetwork(allowedClients)) return WrongUse("--allowed-clients: not a network: " + *bad);
+    if (const auto bad = UnreadableNetwork(allowedClients))
+      return WrongUse("--allowed-clients: not a network: " + *bad);
     options.allowedClients = std::move(allowedClients);
   }
   return {.options = std::move(options)};

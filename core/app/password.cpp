@@ -34,7 +34,9 @@ Result<std::string> FromFile(const std::filesystem::path& path) {
 Result<std::string> FromEnvironment() {
   const char* password = std::getenv(kEnvironmentName);
   if (password == nullptr) {
-    return {{}, Error(std::string("no password: set ") + kEnvironmentName + ", or use --password-file or --password-stdin")};
+    return {
+        {},
+        Error(std::string("no password: set ") + kEnvironmentName + ", or use --password-file or --password-stdin")};
   }
   std::string value = password;
   ::unsetenv(kEnvironmentName);  // not handed on to anything the core starts

@@ -25,7 +25,7 @@ class CloseOrder {
   std::mutex _mu;
   std::condition_variable _returnedChanged;
   std::uint64_t _requested = 0;
-  std::uint64_t _returnedUpTo = 0;      // every close up to this one has returned
+  std::uint64_t _returnedUpTo = 0;         // every close up to this one has returned
   std::set<std::uint64_t> _returnedLater;  // returned before an earlier one
 };
 

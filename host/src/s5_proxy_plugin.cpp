@@ -15,11 +15,11 @@ BackgroundQueue threadPerTask() {
 
 void S5ProxyPlugin::registerWith(CoreEntryPoints core, BackgroundQueue queue) {
   MethodChannel(QString::fromLatin1(kChannelName))
-      .setMethodCallHandler([plugin = S5ProxyPlugin(core, std::move(queue))](
-                                const QString& method, const QVariant& arguments,
-                                const MethodChannel::Reply& reply) {
-        plugin.handleMethodCall(method, arguments, reply);
-      });
+      .setMethodCallHandler(
+          [plugin = S5ProxyPlugin(core, std::move(queue))](
+              const QString& method, const QVariant& arguments, const MethodChannel::Reply& reply) {
+            plugin.handleMethodCall(method, arguments, reply);
+          });
 }
 
 void S5ProxyPlugin::handleMethodCall(const QString& method, const QVariant& arguments,

@@ -22,7 +22,8 @@ Result<std::int64_t> parsePort(const QByteArray& text) {
   const char* last = first + text.size();
   if (first != last && *first == '+') {
     ++first;
-    if (first != last && *first == '-') return {0, Error("port has two signs: " + text.toStdString())};
+    if (first != last && *first == '-')
+      return {0, Error("port has two signs: " + text.toStdString())};
   }
   std::int64_t port = 0;
   const auto [end, ec] = std::from_chars(first, last, port);

@@ -26,8 +26,8 @@ inline CurlAnswer curlThrough(int port) {
     curl.waitForFinished();
     return {};
   }
-  return {curl.exitCode(), qor::app::Json::parse(curl.readAllStandardOutput().toStdString(),
-                                                 nullptr, false)};
+  return {curl.exitCode(),
+          qor::app::Json::parse(curl.readAllStandardOutput().toStdString(), nullptr, false)};
 }
 
 }  // namespace qor::test

@@ -68,11 +68,16 @@ class LinkedScreenFixture : public QObject {
 
   int addProxy(const QString& name, const QString& zone, const QString& country, int ipType,
                int multiply, int sessionTime = 10, int port = 0) {
-    const Json config = {{"name", name.toStdString()},       {"zone", zone.toStdString()},
-                         {"country", country.toStdString()}, {"state", ""},
-                         {"city", ""},                       {"asn", ""},
-                         {"session_time", sessionTime},               {"ip_type", ipType},
-                         {"port", port},                        {"multiply", multiply},
+    const Json config = {{"name", name.toStdString()},
+                         {"zone", zone.toStdString()},
+                         {"country", country.toStdString()},
+                         {"state", ""},
+                         {"city", ""},
+                         {"asn", ""},
+                         {"session_time", sessionTime},
+                         {"ip_type", ipType},
+                         {"port", port},
+                         {"multiply", multiply},
                          {"proxy_url", _sim.upstream().toStdString()}};
     const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
     return added && added->is_object() ? added->value("index", -1) : -1;
@@ -141,7 +146,8 @@ class LinkedScreenFixture : public QObject {
   void refreshTable() {
     const auto expected = coreIndexes();
     QStringList names;
-    for (const Json& proxy : proxies()) names.append(QString::fromStdString(proxy.value("name", "")));
+    for (const Json& proxy : proxies())
+      names.append(QString::fromStdString(proxy.value("name", "")));
     listViewModel().getProxyDetailList();
     QTRY_VERIFY_WITH_TIMEOUT(rowIndexes() == expected && rowNames() == names, 5000);
     // The view makes its rows when it next lays itself out.
@@ -150,7 +156,8 @@ class LinkedScreenFixture : public QObject {
 
   QList<int> rowIndexes() const {
     QList<int> indexes;
-    for (const qor::app::ProxyModel& proxy : listViewModel().proxyList()) indexes.append(proxy.index);
+    for (const qor::app::ProxyModel& proxy : listViewModel().proxyList())
+      indexes.append(proxy.index);
     return indexes;
   }
 

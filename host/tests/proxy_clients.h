@@ -13,7 +13,8 @@ namespace qor::test {
 // was an HTTP error).
 inline int curl(const QStringList& arguments, int timeoutMs = 20000) {
   QProcess process;
-  process.start(QStringLiteral("curl"), QStringList{"-sf", "-o", "/dev/null", "--max-time", "15"} + arguments);
+  process.start(QStringLiteral("curl"),
+                QStringList{"-sf", "-o", "/dev/null", "--max-time", "15"} + arguments);
   if (!process.waitForFinished(timeoutMs)) return -1;
   return process.exitCode();
 }
@@ -27,12 +28,14 @@ inline bool pageWithOwnCredentials(int port) {
   const auto exchange = [&](const QByteArray& message, qint64 answerSize) {
     socket.write(message);
     QByteArray answer;
-    while (answer.size() < answerSize && socket.waitForReadyRead(5000)) answer += socket.read(answerSize - answer.size());
+    while (answer.size() < answerSize && socket.waitForReadyRead(5000))
+      answer += socket.read(answerSize - answer.size());
     return answer;
   };
   if (!socket.waitForConnected(5000)) return false;
   if (exchange(QByteArray("\x05\x01\x02", 3), 2) != QByteArray("\x05\x02", 2)) return false;
-  if (exchange(QByteArray("\x01\x06nobody\x05wrong", 14), 2) != QByteArray("\x01\x00", 2)) return false;
+  if (exchange(QByteArray("\x01\x06nobody\x05wrong", 14), 2) != QByteArray("\x01\x00", 2))
+    return false;
   if (exchange(QByteArray("\x05\x01\x00\x03\x06ip.sim\x00\x50", 13), 10).size() != 10) return false;
   socket.write("GET / HTTP/1.1\r\nHost: ip.sim\r\nConnection: close\r\n\r\n");
   QByteArray page;

@@ -26,7 +26,8 @@ namespace {
 TutorialViewModel& tutorial() { return *controller().tutorialViewModel(); }
 
 const LanguageModel kEnglish{QStringLiteral("English"), QStringLiteral("en"), QString()};
-const LanguageModel kChinese{QString::fromUtf8("繁體中文"), QStringLiteral("zh"), QStringLiteral("tw")};
+const LanguageModel kChinese{QString::fromUtf8("繁體中文"), QStringLiteral("zh"),
+                             QStringLiteral("tw")};
 
 Json parse(const QString& text) { return Json::parse(text.toStdString(), nullptr, false); }
 QString text(const Json& json) { return QString::fromStdString(json.dump(5)); }
@@ -96,11 +97,11 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
   QString openInChromium(const QUrl& url) {
     QTemporaryDir profile;
     QProcess chromium;
-    chromium.start(QStringLiteral("/usr/bin/chromium"),
-                   {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                    "--no-first-run", "--disable-background-networking",
-                    "--disable-component-update", "--disable-sync",
-                    "--user-data-dir=" + profile.path(), "--dump-dom", url.toString()});
+    chromium.start(
+        QStringLiteral("/usr/bin/chromium"),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + profile.path(), "--dump-dom", url.toString()});
     if (!chromium.waitForFinished(60000)) chromium.kill();
     return QString::fromUtf8(chromium.readAllStandardOutput());
   }
@@ -187,7 +188,8 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(!controller().showConfigSetting());
     Json expected = before;
     expected[0]["name"] = "renamed";
-    QCOMPARE(text(proxies()), text(expected));  // the upstream fields as loaded, everything else as it was
+    QCOMPARE(text(proxies()),
+             text(expected));  // the upstream fields as loaded, everything else as it was
     QVERIFY(proxyFileText().contains("\"renamed\""));
     const auto& table = qor::test::listViewModel().proxyList();
     QTRY_VERIFY(!table.empty() && table.front().name == QStringLiteral("renamed"));
@@ -250,15 +252,22 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
   void aThousandProxiesSave() {
     Json list = Json::array();
     for (int index = 1; index <= 1000; ++index) {
-      list.push_back({{"index", index},        {"name", "bulk-" + std::to_string(index)},
-                      {"zone", "qor"},         {"country", "us"},
-                      {"state", "texas"},      {"city", "austin"},
-                      {"asn", ""},             {"proxy_url", _sim.upstream().toStdString()},
-                      {"session_time", 10},    {"ip_type", 2},
-                      {"port", 40000 + index}, {"multiply", 0}});
+      list.push_back({{"index", index},
+                      {"name", "bulk-" + std::to_string(index)},
+                      {"zone", "qor"},
+                      {"country", "us"},
+                      {"state", "texas"},
+                      {"city", "austin"},
+                      {"asn", ""},
+                      {"proxy_url", _sim.upstream().toStdString()},
+                      {"session_time", 10},
+                      {"ip_type", 2},
+                      {"port", 40000 + index},
+                      {"multiply", 0}});
     }
-    QVERIFY(api("/manualChange",
-                {{"config", QString::fromStdString(Json{{"contact", {{"proxies", list}}}}.dump())}}));
+    QVERIFY(
+        api("/manualChange",
+            {{"config", QString::fromStdString(Json{{"contact", {{"proxies", list}}}}.dump())}}));
     openConfigPage();
     Json edited = parse(tutorial().configText());
     QCOMPARE(edited["proxies"].size(), 1000u);
@@ -380,7 +389,8 @@ class TestHelpPages : public qor::test::LinkedScreenFixture {
     QVERIFY(opened(openedLinkOfApiTab(1)).contains("alpha"));
     QVERIFY(opened(openedLinkOfApiTab(3)).contains("\"code\":1"));
     const QUrl change = openedLinkOfApiTab(4);
-    QVERIFY(change.toString(QUrl::FullyEncoded).contains("%22index%22%3A" + QString::number(alpha)));
+    QVERIFY(
+        change.toString(QUrl::FullyEncoded).contains("%22index%22%3A" + QString::number(alpha)));
     QVERIFY(opened(change).contains("\"code\":1"));
     QCOMPARE(text(proxies()), text(added));  // the example changes nothing
     const QUrl extract = openedLinkOfApiTab(5);

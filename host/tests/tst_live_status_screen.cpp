@@ -39,8 +39,9 @@ class TrickleServer : public QObject {
     connect(socket, &QObject::destroyed, [sent] { delete sent; });
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, timer] {
       if (!socket->readAll().contains("\r\n\r\n") || timer->isActive()) return;
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                    QByteArray::number(_ticks * kChunk) + "\r\nConnection: close\r\n\r\n");
+      socket->write(
+          "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+          QByteArray::number(_ticks * kChunk) + "\r\nConnection: close\r\n\r\n");
       timer->start(100);
     });
     connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent] {
@@ -64,7 +65,8 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
   Q_OBJECT
 
   int goodRequest(int port) {
-    return qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"});
+    return qor::test::curl(
+        {"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"});
   }
 
   // A loopback port nothing listens on now.
@@ -109,7 +111,8 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
     QCOMPARE(mark(0)->property("color").value<QColor>(), Theme::danger());
     // The last failure is the mark's tooltip, shown while the pointer rests on it.
     const QString failure = mark(0)->property("tooltipText").toString();
-    QVERIFY2(failure.startsWith("upstream ") && failure.endsWith(" refused: 407 Proxy Authentication Required"),
+    QVERIFY2(failure.startsWith("upstream ") &&
+                 failure.endsWith(" refused: 407 Proxy Authentication Required"),
              qPrintable(failure));
     QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*mark(0)));
     QObject* tooltip = mark(0)->findChild<QObject*>(QStringLiteral("rowStatusTooltip"));
@@ -149,7 +152,10 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
     QVERIFY(listViewModel().stats()->chartMaxKb() >= 1);
     shoot("traffic_chart_en.png");
     switchLanguage(chinese());
-    QTRY_VERIFY(findItem(*_app, "chartDown")->property("text").toString().startsWith(QString::fromUtf8("下載")));
+    QTRY_VERIFY(findItem(*_app, "chartDown")
+                    ->property("text")
+                    .toString()
+                    .startsWith(QString::fromUtf8("下載")));
     shoot("traffic_chart_zh.png");
     click(findItem(*_app, "chartClose"));
     QTRY_VERIFY(!popupOpen("trafficChartView"));
@@ -236,13 +242,16 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
 
   void aFailedCheckSaysWhy() {
     // A proxy whose upstream is not there.
-    const Json config = {{"name", "nowhere"}, {"zone", "qor"}, {"ip_type", 1}, {"port", 0}, {"multiply", 1},
-                         {"proxy_url", "127.0.0.1:" + std::to_string(unusedPort())}};
+    const Json config = {
+        {"name", "nowhere"}, {"zone", "qor"},
+        {"ip_type", 1},      {"port", 0},
+        {"multiply", 1},     {"proxy_url", "127.0.0.1:" + std::to_string(unusedPort())}};
     QVERIFY(api("/addProxy", {{"config", QString::fromStdString(config.dump())}}));
     refreshTable();
     click(cell(0, "rowCheck"));
     QTRY_VERIFY_WITH_TIMEOUT(findItem(*_app, "checkError")->isVisible(), 15000);
-    QVERIFY(findItem(*_app, "checkError")->property("text").toString().contains("Connection refused"));
+    QVERIFY(
+        findItem(*_app, "checkError")->property("text").toString().contains("Connection refused"));
     QVERIFY(!findItem(*_app, "checkIp")->isVisible());
     shoot("check_popup_failed_en.png");
     click(findItem(*_app, "checkClose"));
@@ -257,16 +266,20 @@ class TestLiveStatusScreen : public qor::test::LinkedScreenFixture {
     const QString r = QString::number(firstPort(0) + 2);
     const QStringList expected = {
         QStringLiteral("127.0.0.1:%1\n127.0.0.1:%2\n127.0.0.1:%3\n").arg(p, q, r),
-        QStringLiteral("socks5://127.0.0.1:%1\nsocks5://127.0.0.1:%2\nsocks5://127.0.0.1:%3\n").arg(p, q, r),
-        QStringLiteral("http://127.0.0.1:%1\nhttp://127.0.0.1:%2\nhttp://127.0.0.1:%3\n").arg(p, q, r),
+        QStringLiteral("socks5://127.0.0.1:%1\nsocks5://127.0.0.1:%2\nsocks5://127.0.0.1:%3\n")
+            .arg(p, q, r),
+        QStringLiteral("http://127.0.0.1:%1\nhttp://127.0.0.1:%2\nhttp://127.0.0.1:%3\n")
+            .arg(p, q, r),
         QStringLiteral("host,port\n127.0.0.1,%1\n127.0.0.1,%2\n127.0.0.1,%3\n").arg(p, q, r),
-        QStringLiteral("[\n  {\"host\":\"127.0.0.1\",\"port\":%1},\n  {\"host\":\"127.0.0.1\",\"port\":%2},\n"
-                       "  {\"host\":\"127.0.0.1\",\"port\":%3}\n]\n")
+        QStringLiteral(
+            "[\n  {\"host\":\"127.0.0.1\",\"port\":%1},\n  {\"host\":\"127.0.0.1\",\"port\":%2},\n"
+            "  {\"host\":\"127.0.0.1\",\"port\":%3}\n]\n")
             .arg(p, q, r)};
     click(cell(0, "rowExtract"));
     QTRY_VERIFY(popupOpen("extractResultView"));
     // The link itself is unchanged; host:port lines come first.
-    QVERIFY(findItem(*_app, "extractLink")->property("text").toString().contains("/extract?index="));
+    QVERIFY(
+        findItem(*_app, "extractLink")->property("text").toString().contains("/extract?index="));
     QCOMPARE(findItem(*_app, "exportText")->property("text").toString(), expected[0]);
     for (int format = 0; format < expected.size(); ++format) {
       click(findItem(*_app, "exportFormat" + QString::number(format)));

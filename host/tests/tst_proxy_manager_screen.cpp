@@ -60,7 +60,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     const Json list = proxies();
     const int crawlerPort = list[1].value("port", 0);
     QCOMPARE(cellText(0, "rowPorts"), QString::number(list[0].value("port", 0)));
-    QCOMPARE(cellText(1, "rowPorts"), QStringLiteral("%1 - %2").arg(crawlerPort).arg(crawlerPort + 9));
+    QCOMPARE(cellText(1, "rowPorts"),
+             QStringLiteral("%1 - %2").arg(crawlerPort).arg(crawlerPort + 9));
     // Region: the country or "Random", and the flag or the peer image.
     QCOMPARE(cellText(0, "rowRegion"), QStringLiteral("Random"));
     QVERIFY(cell(0, "rowFlag")->property("source").toString().endsWith("peer.svg"));
@@ -84,7 +85,10 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
   // The pointer over row 1's copy icon: "Copy" over that row only; the table tooltips follow.
   void iconTooltipsShowOverTheirOwnRow() {
     addMixedProxies();
-    struct Icon { const char* name; const char* tooltip; };
+    struct Icon {
+      const char* name;
+      const char* tooltip;
+    };
     for (const Icon& icon : {Icon{"rowCopy", "Copy"}, Icon{"rowDelete", "Delete"},
                              Icon{"rowEdit", "Edit Configuration"}}) {
       QTest::mouseMove(qor::test::appWindow(), qor::test::centreOf(*cell(1, icon.name)));
@@ -219,7 +223,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     click(cell(2, "rowExtract"));
     QTRY_VERIFY(popupOpen("extractResultView"));
     const QString link = findItem(*_app, "extractLink")->property("text").toString();
-    const QString base = QStringLiteral("http://127.0.0.1:%1/extract?index=%2").arg(apiPort()).arg(index);
+    const QString base =
+        QStringLiteral("http://127.0.0.1:%1/extract?index=%2").arg(apiPort()).arg(index);
     QVERIFY2(link.startsWith(base), qPrintable(link));
     // The link works: the core lists the proxy's three addresses.
     std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(QUrl(link))));

@@ -30,11 +30,13 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     return findItem(*_app, QStringLiteral("requestLogRow") + QString::number(position));
   }
   QString logText(int position, const QString& name) {
-    QQuickItem* found = logRow(position) ? qor::test::findItemBelow(logRow(position), name) : nullptr;
+    QQuickItem* found =
+        logRow(position) ? qor::test::findItemBelow(logRow(position), name) : nullptr;
     return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
   }
   QColor logColour(int position, const QString& name) {
-    QQuickItem* found = logRow(position) ? qor::test::findItemBelow(logRow(position), name) : nullptr;
+    QQuickItem* found =
+        logRow(position) ? qor::test::findItemBelow(logRow(position), name) : nullptr;
     return found ? found->property("color").value<QColor>() : QColor();
   }
 
@@ -72,7 +74,8 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QList<QStringList> lines;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       lines.append(line.split(QLatin1Char(',')));
     }
     return lines;
@@ -100,7 +103,9 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
 
     // While the panel is open: a good plain-HTTP request (its query never shows) and a tunnel
     // whose own credentials the upstream refuses.
-    QCOMPARE(qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/page?key=secret"}), 0);
+    QCOMPARE(qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port),
+                              "http://ip.sim/page?key=secret"}),
+             0);
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(), 1, 5000);
     QVERIFY(!qor::test::pageWithOwnCredentials(port));
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(), 2, 5000);
@@ -111,7 +116,8 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QCOMPARE(logText(0, "logTarget"), QStringLiteral("ip.sim:80"));
     QCOMPARE(logColour(0, "logResult"), Theme::danger());
     const QString failure = logText(0, "logError");
-    QVERIFY2(failure.endsWith(QStringLiteral("refused: 407 Proxy Authentication Required")), qPrintable(failure));
+    QVERIFY2(failure.endsWith(QStringLiteral("refused: 407 Proxy Authentication Required")),
+             qPrintable(failure));
     QCOMPARE(logText(0, "logStatus"), QStringLiteral("407"));
     QCOMPARE(logText(1, "logProtocol"), QStringLiteral("HTTP"));
     QCOMPARE(logText(1, "logTarget"), QStringLiteral("ip.sim:80"));
@@ -125,7 +131,8 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QTemporaryDir dir;
     const QList<QStringList> all = exportThroughTheDialog(dir.filePath("all.csv"));
     QCOMPARE(all.size(), 3);
-    QCOMPARE(all[0].mid(3, 6), (QStringList{"protocol", "target", "method", "path", "result", "error"}));
+    QCOMPARE(all[0].mid(3, 6),
+             (QStringList{"protocol", "target", "method", "path", "result", "error"}));
     QCOMPARE(all[1].mid(3, 5), (QStringList{"socks5", "ip.sim:80", "", "", "upstream_refused"}));
     QCOMPARE(all[1][8], failure);
     QCOMPARE(all[2].mid(3, 5), (QStringList{"http", "ip.sim:80", "GET", "/page", "ok"}));
@@ -162,7 +169,9 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QVERIFY(findItem(*_app, "requestLogNotice")->isVisible());
     QCOMPARE(findItem(*_app, "requestLogNoticeText")->property("text").toString(),
              QStringLiteral("Recording is off: new requests are not logged."));
-    QCOMPARE(qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}), 0);
+    QCOMPARE(
+        qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}),
+        0);
     const int index = proxies()[0].value("index", 0);
     const auto read = api("/getRequestLog", {{"index", QString::number(index)}});
     QVERIFY(read);
@@ -196,7 +205,9 @@ class TestRequestLogScreen : public qor::test::LinkedScreenFixture {
     QTRY_VERIFY(log().recording());
     QVERIFY(InitialBinding::localStorage().getRecordRequests());
     QVERIFY(!findItem(*_app, "requestLogNotice")->isVisible());
-    QCOMPARE(qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}), 0);
+    QCOMPARE(
+        qor::test::curl({"-x", QStringLiteral("http://127.0.0.1:%1").arg(port), "http://ip.sim/"}),
+        0);
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(), 1, 5000);
     click(findItem(*_app, "requestLogClose"));
     QTRY_VERIFY(!popupOpen("requestLogView"));

@@ -94,14 +94,24 @@ class TestS5ProxyPlugin : public QObject {
     QTest::addColumn<QString>("portText");
     QTest::addColumn<QByteArray>("expectedUser");
     QTest::addColumn<qint64>("expectedPort");
-    QTest::newRow("plain") << "user1" << "secret" << "9123" << QByteArray("user1") << qint64(9123);
-    QTest::newRow("port zero") << "user1" << "secret" << "0" << QByteArray("user1") << qint64(0);
-    QTest::newRow("plus sign") << "user1" << "secret" << "+9123" << QByteArray("user1")
-                               << qint64(9123);
-    QTest::newRow("minus sign") << "user1" << "secret" << "-1" << QByteArray("user1") << qint64(-1);
-    QTest::newRow("non-ASCII user") << QString::fromUtf8("ユーザー") << "secret" << "9123"
-                                    << QString::fromUtf8("ユーザー").toUtf8() << qint64(9123);
-    QTest::newRow("empty texts") << "" << "" << "9000" << QByteArray() << qint64(9000);
+    QTest::newRow("plain") << "user1"
+                           << "secret"
+                           << "9123" << QByteArray("user1") << qint64(9123);
+    QTest::newRow("port zero") << "user1"
+                               << "secret"
+                               << "0" << QByteArray("user1") << qint64(0);
+    QTest::newRow("plus sign") << "user1"
+                               << "secret"
+                               << "+9123" << QByteArray("user1") << qint64(9123);
+    QTest::newRow("minus sign") << "user1"
+                                << "secret"
+                                << "-1" << QByteArray("user1") << qint64(-1);
+    QTest::newRow("non-ASCII user")
+        << QString::fromUtf8("ユーザー") << "secret"
+        << "9123" << QString::fromUtf8("ユーザー").toUtf8() << qint64(9123);
+    QTest::newRow("empty texts") << ""
+                                 << ""
+                                 << "9000" << QByteArray() << qint64(9000);
   }
   void startRepliesAtOnceThenStartsTheCore() {
     QFETCH(QString, user);
@@ -128,16 +138,15 @@ class TestS5ProxyPlugin : public QObject {
     QTest::newRow("no arguments") << QVariant();
     QTest::newRow("a list") << QVariant(QVariantList{"user1", "secret", "9123"});
     QTest::newRow("a text") << QVariant(QString("user1"));
-    QTest::newRow("no username")
-        << QVariant(QVariantMap{{"password", "secret"}, {"port", "9123"}});
+    QTest::newRow("no username") << QVariant(QVariantMap{{"password", "secret"}, {"port", "9123"}});
     QTest::newRow("no password") << QVariant(QVariantMap{{"username", "u"}, {"port", "9123"}});
     QTest::newRow("no port") << QVariant(QVariantMap{{"username", "u"}, {"password", "p"}});
     QTest::newRow("port as a number")
         << QVariant(QVariantMap{{"username", "u"}, {"password", "p"}, {"port", 9123}});
     QTest::newRow("user as a number")
         << QVariant(QVariantMap{{"username", 7}, {"password", "p"}, {"port", "9123"}});
-    for (const char* port : {"", "91a", " 9123", "9123 ", "+", "-", "+-1", "0x10", "12.5",
-                             "99999999999999999999"}) {
+    for (const char* port :
+         {"", "91a", " 9123", "9123 ", "+", "-", "+-1", "0x10", "12.5", "99999999999999999999"}) {
       QTest::newRow(qPrintable(QStringLiteral("port text '%1'").arg(port)))
           << QVariant(startArguments("u", "p", port));
     }

@@ -31,9 +31,17 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
 
   // A proxy with every field the test cares about; its index, or -1.
   int addProxyWith(const Json& fields) {
-    Json config = {{"name", "p"}, {"zone", "qor"},  {"country", ""},       {"state", ""},
-                   {"city", ""},  {"asn", ""},      {"session_time", 10},  {"ip_type", 1},
-                   {"port", 0},   {"multiply", 1},  {"proxy_url", _sim.upstream().toStdString()}};
+    Json config = {{"name", "p"},
+                   {"zone", "qor"},
+                   {"country", ""},
+                   {"state", ""},
+                   {"city", ""},
+                   {"asn", ""},
+                   {"session_time", 10},
+                   {"ip_type", 1},
+                   {"port", 0},
+                   {"multiply", 1},
+                   {"proxy_url", _sim.upstream().toStdString()}};
     config.update(fields);
     const auto added = api("/addProxy", {{"config", QString::fromStdString(config.dump())}});
     return added && added->is_object() ? added->value("index", -1) : -1;
@@ -143,7 +151,8 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
     switchLanguage(chinese());
     RequestRepository& requests = InitialBinding::requestRepository();
 
-    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}}, {});
+    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}},
+                                {});
     QCOMPARE(nextToast(), QString::fromUtf8("索引不存在"));
     QCOMPARE(qor::test::saveScreenshot("core_refusal_toast_zh.png"), QString());
     overlay().dismiss();
@@ -163,7 +172,8 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
 
     switchLanguage(english());
     overlay().dismiss();
-    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}}, {});
+    requests.changeProxyRequest(ignoreFailure, Json{{"index", 999}, {"name", "x"}, {"port", 29990}},
+                                {});
     QCOMPARE(nextToast(), QStringLiteral("index not exist"));
   }
 
@@ -196,9 +206,13 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
   // Each icon's tooltip stands centred over its own icon.
   void rowTooltipsAreCentredOnTheirIcons() {
     clearProxies();
-    for (const char* name : {"first", "second", "third"}) QVERIFY(addProxyWith({{"name", name}}) >= 0);
+    for (const char* name : {"first", "second", "third"})
+      QVERIFY(addProxyWith({{"name", name}}) >= 0);
     refreshTable();
-    struct Icon { const char* name; const char* tooltip; };
+    struct Icon {
+      const char* name;
+      const char* tooltip;
+    };
     for (const Icon& icon : {Icon{"rowCopy", "Copy"}, Icon{"rowDelete", "Delete"},
                              Icon{"rowEdit", "Edit Configuration"}}) {
       QQuickItem* iconItem = cell(1, icon.name);
@@ -210,7 +224,9 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
       const qreal tooltipCentre = tooltip->mapToScene(QPointF(tooltip->width() / 2, 0)).x();
       QVERIFY2(qAbs(iconCentre - tooltipCentre) <= 1,
                qPrintable(QStringLiteral("%1: icon at %2, tooltip at %3")
-                              .arg(icon.name).arg(iconCentre).arg(tooltipCentre)));
+                              .arg(icon.name)
+                              .arg(iconCentre)
+                              .arg(tooltipCentre)));
       if (QString::fromLatin1(icon.name) == "rowDelete") shoot("row_tooltip_delete_en.png");
     }
     switchLanguage(chinese());
@@ -224,8 +240,11 @@ class TestScreenDetails : public qor::test::LinkedScreenFixture {
   // show whole in a tooltip.
   void longRegionsAndNamesShowWhole() {
     clearProxies();
-    const QString longName = QString(QStringLiteral("a-very-long-proxy-name ")).repeated(13).left(300);
-    QVERIFY(addProxyWith({{"name", "la"}, {"country", "us"}, {"state", "california"},
+    const QString longName =
+        QString(QStringLiteral("a-very-long-proxy-name ")).repeated(13).left(300);
+    QVERIFY(addProxyWith({{"name", "la"},
+                          {"country", "us"},
+                          {"state", "california"},
                           {"city", "los angeles"}}) >= 0);
     QVERIFY(addProxyWith({{"name", longName.toStdString()},
                           {"country", "us"},

@@ -65,13 +65,13 @@ class TestStartWithCore : public QObject {
     const QString secret = InitialBinding::requestRepository().apiSecret();
     QCOMPARE(secret.size(), 64);
     QCOMPARE(QString::fromLatin1(secretFile.readAll()).trimmed(), secret);
-    QCOMPARE(secretFile.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                         QFile::WriteOther),
+    QCOMPARE(secretFile.permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFileDevice::Permissions());
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/getProxyDetailList").arg(port)))));
+    std::unique_ptr<QNetworkReply> reply(manager.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/getProxyDetailList").arg(port)))));
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     QCOMPARE(answer.value("code").toInt(), 1);

@@ -52,7 +52,9 @@ std::string ProgramPath(const std::string& name) {
 }
 
 // In the child: the descriptor just opened as `opened` becomes `fd`.
-bool MoveTo(int opened, int fd) { return opened >= 0 && (opened == fd || (::dup2(opened, fd) >= 0 && ::close(opened) == 0)); }
+bool MoveTo(int opened, int fd) {
+  return opened >= 0 && (opened == fd || (::dup2(opened, fd) >= 0 && ::close(opened) == 0));
+}
 
 // In the child, between fork and exec: points `fd` where `target` says.
 bool Redirect(int fd, const Target& target, int pipeWriteEnd) {
@@ -124,8 +126,7 @@ bool ChildProcess::Start(Launch launch) {
 
   Target out;
   Target err;
-  if (launch.args.empty() || !TargetOf(launch.out, STDOUT_FILENO, out) ||
-      !TargetOf(launch.err, STDERR_FILENO, err)) {
+  if (launch.args.empty() || !TargetOf(launch.out, STDOUT_FILENO, out) || !TargetOf(launch.err, STDERR_FILENO, err)) {
     problem_ = "no program, or a stream that cannot go where it was asked to";
     return false;
   }
@@ -230,7 +231,8 @@ std::string ChildProcess::Read(std::chrono::milliseconds limit, bool oneLine) {
   std::string text;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (out_ >= 0 && !(oneLine && text.find('\n') != std::string::npos)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{out_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[4096];

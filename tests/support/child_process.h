@@ -35,10 +35,10 @@ inline Stream ToPipe() { return {Stream::Kind::Pipe, {}}; }
 inline Stream WithOutput() { return {Stream::Kind::WithOutput, {}}; }
 
 struct Launch {
-  std::vector<std::string> args;  // args[0]: a path, or a program name looked up on PATH
-  std::filesystem::path dir;      // working directory; empty: the test's own
-  Stream out;                     // standard output
-  Stream err;                     // standard error
+  std::vector<std::string> args;          // args[0]: a path, or a program name looked up on PATH
+  std::filesystem::path dir;              // working directory; empty: the test's own
+  Stream out;                             // standard output
+  Stream err;                             // standard error
   std::chrono::milliseconds grace = 10s;  // from SIGTERM to SIGKILL when the child is stopped
   rlim_t openFiles = 0;                   // above 0: the child's soft and hard open-file limit
   bool endsWithParent = false;            // SIGTERM to the child when the starting thread ends

@@ -60,8 +60,8 @@ std::string Exchange(const Url& url, const std::string& request) {
 }  // namespace
 
 SimulatorProcess::SimulatorProcess(const std::vector<std::string>& options) {
-  std::vector<std::string> args{BinPath("provider-sim").string(), "--account-port", "0", "--web-port", "0",
-                                "--upstream-port", "0"};
+  std::vector<std::string> args{
+      BinPath("provider-sim").string(), "--account-port", "0", "--web-port", "0", "--upstream-port", "0"};
   args.insert(args.end(), options.begin(), options.end());
   const auto output = dir_.path() / "sim.out";
   if (!process_.Start({.args = args, .dir = dir_.path(), .out = ToFile(output), .err = WithOutput()})) {
@@ -108,9 +108,8 @@ void SimulatorProcess::ClearLogins() const { (void)Admin("DELETE"); }
 
 std::string SimulatorProcess::Admin(const std::string& method) const {
   const Url url = ParseUrl(endpoints_.at("admin").get<std::string>());
-  const std::string answer =
-      Exchange(url, method + " " + url.path + " HTTP/1.1\r\nHost: " + url.host + ":" + std::to_string(url.port) +
-                        "\r\nConnection: close\r\n\r\n");
+  const std::string answer = Exchange(url, method + " " + url.path + " HTTP/1.1\r\nHost: " + url.host + ":" +
+                                               std::to_string(url.port) + "\r\nConnection: close\r\n\r\n");
   const std::size_t body = answer.find("\r\n\r\n");
   if (!answer.starts_with("HTTP/1.1 200 ") || body == std::string::npos) return {};
   return answer.substr(body + 4);

@@ -71,8 +71,9 @@ void HomePageController::onInit() {
 }
 
 void HomePageController::checkLoginState() {
-  InitialBinding::signInVault().load(
-      [this](std::optional<LoginModel> login, bool passwordRead) { signInWith(login, passwordRead); });
+  InitialBinding::signInVault().load([this](std::optional<LoginModel> login, bool passwordRead) {
+    signInWith(login, passwordRead);
+  });
 }
 
 void HomePageController::signInWith(const std::optional<LoginModel>& login, bool passwordRead) {

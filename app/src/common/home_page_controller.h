@@ -42,10 +42,12 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(qor::app::HoverManager* hoverManager READ hoverManager CONSTANT)
   Q_PROPERTY(qor::app::WindowUtil* windowUtil READ windowUtil CONSTANT)
   Q_PROPERTY(qor::app::ProxyListViewModel* proxyListViewModel READ proxyListViewModel CONSTANT)
-  Q_PROPERTY(qor::app::CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
-  Q_PROPERTY(qor::app::ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
-  Q_PROPERTY(qor::app::GeneralSettingsViewModel* generalSettingsViewModel READ generalSettingsViewModel
-                 CONSTANT)
+  Q_PROPERTY(
+      qor::app::CreateProxyViewModel* createProxyViewModel READ createProxyViewModel CONSTANT)
+  Q_PROPERTY(
+      qor::app::ChangeProxyViewModel* changeProxyViewModel READ changeProxyViewModel CONSTANT)
+  Q_PROPERTY(qor::app::GeneralSettingsViewModel* generalSettingsViewModel READ
+                 generalSettingsViewModel CONSTANT)
   Q_PROPERTY(qor::app::LoginViewModel* loginViewModel READ loginViewModel CONSTANT)
   Q_PROPERTY(qor::app::LanAccessViewModel* lanAccessViewModel READ lanAccessViewModel CONSTANT)
   Q_PROPERTY(qor::app::PopMenuViewModel* popMenuViewModel READ popMenuViewModel CONSTANT)
@@ -53,7 +55,8 @@ class HomePageController : public BaseGetController {
   Q_PROPERTY(qor::app::UpdateViewModel* updateViewModel READ updateViewModel CONSTANT)
   Q_PROPERTY(qor::app::TutorialViewModel* tutorialViewModel READ tutorialViewModel CONSTANT)
   Q_PROPERTY(qor::app::AutostartViewModel* autostartViewModel READ autostartViewModel CONSTANT)
-  Q_PROPERTY(qor::app::SystemProxyViewModel* systemProxyViewModel READ systemProxyViewModel CONSTANT)
+  Q_PROPERTY(
+      qor::app::SystemProxyViewModel* systemProxyViewModel READ systemProxyViewModel CONSTANT)
 
  public:
   using DeviceIPSource = std::function<std::optional<QString>()>;

@@ -104,7 +104,7 @@ HomePageController& InitialBinding::homePageController() {
   Container& instance = registered();
   if (!instance.controller) {
     instance.controller = std::make_unique<HomePageController>(instance.overrides.deviceIP,
-                                                             instance.overrides.apiSecret);
+                                                               instance.overrides.apiSecret);
     instance.controller->onInit();
   }
   return *instance.controller;

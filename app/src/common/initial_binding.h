@@ -27,7 +27,7 @@ class InitialBinding {
     std::function<std::optional<QString>()> deviceIP;  // the machine's first interface
     std::function<QString()> apiSecret;  // the control API's secret (the working directory's)
     std::function<std::unique_ptr<SecretStore>()> secretStore;  // the desktop's keyring
-    std::optional<SystemProxy::Backends> systemProxyBackends;  // the desktop's proxy settings
+    std::optional<SystemProxy::Backends> systemProxyBackends;   // the desktop's proxy settings
   };
 
   // Registers the lazily made singletons: the request repository (with an empty local base URL)

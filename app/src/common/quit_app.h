@@ -12,6 +12,7 @@ inline constexpr std::chrono::milliseconds kCoreCloseWait{4000};
 
 // Sends "close" to the host and calls `quit` (once) when the host answers, or after `wait`
 // at the latest, or at once when no host is there.
-void quitAfterCoreClosed(std::function<void()> quit, std::chrono::milliseconds wait = kCoreCloseWait);
+void quitAfterCoreClosed(std::function<void()> quit,
+                         std::chrono::milliseconds wait = kCoreCloseWait);
 
 }  // namespace qor::app

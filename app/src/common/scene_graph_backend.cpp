@@ -7,7 +7,8 @@
 namespace qor::app {
 
 void chooseSceneGraphBackend() {
-  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
+      qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
     return;
   }
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

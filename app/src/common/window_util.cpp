@@ -149,16 +149,16 @@ QWindow* WindowUtil::trackedWindow() {
   if (window && window != _tracked) {
     // Maximising through the window manager (keyboard, its own double click) flips the button too.
     _tracked = window;
-    connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-      setMaximized(state == Qt::WindowMaximized);
-    });
+    connect(window, &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState state) { setMaximized(state == Qt::WindowMaximized); });
     window->installEventFilter(this);
   }
   return window;
 }
 
 bool WindowUtil::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Close || watched != _tracked || _quitting) return QObject::eventFilter(watched, event);
+  if (event->type() != QEvent::Close || watched != _tracked || _quitting)
+    return QObject::eventFilter(watched, event);
   // Closing the window must not leave the program running where nobody can find it.
   event->ignore();
   windowClose();

@@ -16,8 +16,8 @@ class WindowUtil : public QObject, public TrayListener {
   QML_ELEMENT
   QML_UNCREATABLE("The home controller and the root view own the window utilities")
   Q_PROPERTY(bool maximized READ maximized NOTIFY maximizedChanged)
-  Q_PROPERTY(bool showQuitPrompt READ showQuitPrompt WRITE setShowQuitPrompt NOTIFY
-                 showQuitPromptChanged)
+  Q_PROPERTY(
+      bool showQuitPrompt READ showQuitPrompt WRITE setShowQuitPrompt NOTIFY showQuitPromptChanged)
 
  public:
   // Whether a tray icon is really shown, so that a hidden window can be found again.

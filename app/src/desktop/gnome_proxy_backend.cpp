@@ -17,8 +17,7 @@ GnomeProxyBackend::GnomeProxyBackend(QString gsettings) : _gsettings(std::move(g
 
 bool GnomeProxyBackend::isAvailable() {
   const QString gsettings = findTool(QStringLiteral("gsettings"));
-  return !gsettings.isEmpty() &&
-         runTool(gsettings, {QStringLiteral("list-keys"), kProxySchema}).ok;
+  return !gsettings.isEmpty() && runTool(gsettings, {QStringLiteral("list-keys"), kProxySchema}).ok;
 }
 
 // The mode last: a desktop that follows the settings should see "manual" only once the

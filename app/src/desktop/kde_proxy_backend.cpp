@@ -9,8 +9,8 @@ const QString kFile = QStringLiteral("kioslaverc");
 const QString kGroup = QStringLiteral("Proxy Settings");
 
 QStringList keyArguments(const ProxySettingValue& setting) {
-  return {QStringLiteral("--file"), kFile, QStringLiteral("--group"), setting.group,
-          QStringLiteral("--key"), setting.key};
+  return {QStringLiteral("--file"), kFile,      QStringLiteral("--group"), setting.group,
+          QStringLiteral("--key"),  setting.key};
 }
 
 }  // namespace
@@ -43,8 +43,9 @@ ProxySettingsRead KdeProxyBackend::readOne(const ProxySettingValue& setting) {
 
 QString KdeProxyBackend::writeOne(const ProxySettingValue& setting) {
   // A key that was not there before goes again instead of staying behind empty.
-  const QStringList arguments =
-      keyArguments(setting) << (setting.value.isEmpty() ? QStringLiteral("--delete") : setting.value);
+  const QStringList arguments = keyArguments(setting)
+                                << (setting.value.isEmpty() ? QStringLiteral("--delete")
+                                                            : setting.value);
   const ToolRun run = runTool(_kwriteconfig, arguments);
   return run.ok ? QString() : run.error;
 }

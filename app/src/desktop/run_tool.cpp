@@ -15,7 +15,8 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   const QString command = program + u' ' + arguments.join(u' ');
-  if (!process.waitForStarted(kToolWaitMs)) return {false, {}, command + ": " + process.errorString()};
+  if (!process.waitForStarted(kToolWaitMs))
+    return {false, {}, command + ": " + process.errorString()};
   if (!process.waitForFinished(kToolWaitMs)) {
     process.kill();
     process.waitForFinished(kToolWaitMs);

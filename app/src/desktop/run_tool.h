@@ -8,9 +8,9 @@
 namespace qor::app {
 
 struct ToolRun {
-  bool ok = false;   // started, ended in time with status 0
-  QString output;    // standard output, trimmed
-  QString error;     // what went wrong, with the tool's standard error
+  bool ok = false;  // started, ended in time with status 0
+  QString output;   // standard output, trimmed
+  QString error;    // what went wrong, with the tool's standard error
 };
 
 ToolRun runTool(const QString& program, const QStringList& arguments);

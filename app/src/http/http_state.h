@@ -6,7 +6,7 @@
 namespace qor::app {
 
 enum class TransportFailure {
-  ErrorStatus,     // the server answered with an error status
+  ErrorStatus,  // the server answered with an error status
   ConnectTimeout,
   ReceiveTimeout,
   SendTimeout,

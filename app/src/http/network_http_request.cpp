@@ -92,8 +92,8 @@ void NetworkHttpRequest::request(Method method, const QString& path, const FormP
     request.setRawHeader(name, value);
   }
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kFormContentType));
-  QNetworkReply* reply = method == Method::post ? _network->post(request, formBody(params))
-                                                : _network->get(request);
+  QNetworkReply* reply =
+      method == Method::post ? _network->post(request, formBody(params)) : _network->get(request);
   watch(reply, std::move(onError), std::move(onAnswer));
 }
 
@@ -123,23 +123,23 @@ void NetworkHttpRequest::watch(QNetworkReply* reply, FailCallback onError,
   QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, answerMoved);
   QObject::connect(reply, &QNetworkReply::downloadProgress, timer, answerMoved);
   QObject::connect(timer, &QTimer::timeout, reply, [progress, reply] {
-    progress->timedOut = progress->sendingBody ? TransportFailure::SendTimeout
-                                               : TransportFailure::ReceiveTimeout;
+    progress->timedOut =
+        progress->sendingBody ? TransportFailure::SendTimeout : TransportFailure::ReceiveTimeout;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply,
-                   [progress, timer, reply, onError = std::move(onError),
-                    onAnswer = std::move(onAnswer)] {
-                     timer->stop();
-                     reply->deleteLater();
-                     if (progress->timedOut) return reportFailure(onError, *progress->timedOut);
-                     // Every HTTP status is an answer: its body goes to the envelope reading.
-                     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-                       if (onAnswer) onAnswer(answerBody(*reply));
-                       return;
-                     }
-                     reportFailure(onError, classify(reply->error()));
-                   });
+  QObject::connect(
+      reply, &QNetworkReply::finished, reply,
+      [progress, timer, reply, onError = std::move(onError), onAnswer = std::move(onAnswer)] {
+        timer->stop();
+        reply->deleteLater();
+        if (progress->timedOut) return reportFailure(onError, *progress->timedOut);
+        // Every HTTP status is an answer: its body goes to the envelope reading.
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+          if (onAnswer) onAnswer(answerBody(*reply));
+          return;
+        }
+        reportFailure(onError, classify(reply->error()));
+      });
   timer->start();
 }
 

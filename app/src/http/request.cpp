@@ -23,8 +23,7 @@ void Request::get(const QString& path, const std::optional<QString>& baseUrl, Fa
 }
 
 void Request::post(const QString& path, const FormParams& params, FailCallback fail,
-                   SuccessCallback success, const std::optional<QString>& baseUrl,
-                   bool isLoading) {
+                   SuccessCallback success, const std::optional<QString>& baseUrl, bool isLoading) {
   _request(Method::post, path, params, baseUrl, std::move(fail), isLoading, std::move(success));
 }
 

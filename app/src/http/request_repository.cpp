@@ -26,8 +26,8 @@ QString compactJson(const Json& config) { return QString::fromStdString(config.d
 
 }  // namespace
 
-RequestRepository::RequestRepository(HttpRequest& http, Feedback& feedback,
-                                     LocalStorage& storage, QString webBaseUrl)
+RequestRepository::RequestRepository(HttpRequest& http, Feedback& feedback, LocalStorage& storage,
+                                     QString webBaseUrl)
     : _request(http, feedback),
       _feedback(feedback),
       _storage(storage),
@@ -39,8 +39,8 @@ void RequestRepository::initConfig(const QString& localIP, int apiPort, const QS
 }
 
 QString RequestRepository::extractLink(int index) const {
-  return _localBaseUrl +
-         controlTarget(QStringLiteral("/extract"), {{QStringLiteral("index"), QString::number(index)}});
+  return _localBaseUrl + controlTarget(QStringLiteral("/extract"),
+                                       {{QStringLiteral("index"), QString::number(index)}});
 }
 
 void RequestRepository::loginRequest(const QString& username, const QString& password,
@@ -150,28 +150,26 @@ void RequestRepository::setRequestLogRequest(FailCallback fail, bool enabled,
 }
 
 void RequestRepository::getLanAccessRequest(FailCallback fail, SuccessCallback success) {
-  controlGet(QStringLiteral("/getLanAccess"), {}, std::move(fail), false,
-             std::move(success));
+  controlGet(QStringLiteral("/getLanAccess"), {}, std::move(fail), false, std::move(success));
 }
 
 void RequestRepository::setLanAccessRequest(FailCallback fail, bool enabled,
                                             SuccessCallback success) {
-  controlGet(QStringLiteral("/setLanAccess"),
-             {{QStringLiteral("enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")}},
-             std::move(fail), true, std::move(success));
+  controlGet(
+      QStringLiteral("/setLanAccess"),
+      {{QStringLiteral("enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")}},
+      std::move(fail), true, std::move(success));
 }
 
-void RequestRepository::controlGet(const QString& path,
-                                   const QueryItems& query,
-                                   FailCallback fail, bool isLoading, SuccessCallback success) {
+void RequestRepository::controlGet(const QString& path, const QueryItems& query, FailCallback fail,
+                                   bool isLoading, SuccessCallback success) {
   _request.get(controlTarget(path, query), _localBaseUrl, std::move(fail), isLoading,
                std::move(success));
 }
 
 // Each query value is percent-encoded whole, so "&", "+", ";", "#" and "%" reach the core as
 // they were written.
-QString RequestRepository::controlTarget(const QString& path,
-                                         const QueryItems& query) const {
+QString RequestRepository::controlTarget(const QString& path, const QueryItems& query) const {
   QueryItems parameters = query;
   if (!_apiSecret.isEmpty()) {
     parameters.append({QString::fromLatin1(secret::kApiSecretQueryKey), _apiSecret});

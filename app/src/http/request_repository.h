@@ -70,11 +70,10 @@ class RequestRepository {
 
  private:
   using QueryItems = QList<QPair<QString, QString>>;
-  void controlGet(const QString& path, const QueryItems& query,
-                  FailCallback fail, bool isLoading, SuccessCallback success);
+  void controlGet(const QString& path, const QueryItems& query, FailCallback fail, bool isLoading,
+                  SuccessCallback success);
   // path + "?" + the query (when given) and the secret, each value percent-encoded.
-  QString controlTarget(const QString& path,
-                        const QueryItems& query) const;
+  QString controlTarget(const QString& path, const QueryItems& query) const;
 
   Request _request;
   Feedback& _feedback;

@@ -22,7 +22,7 @@ bool readValue(const Json& value, qint64& out);
 bool readValue(const Json& value, int& out);
 bool readValue(const Json& value, double& out);  // any JSON number
 bool readValue(const Json& value, bool& out);
-bool readValue(const Json& value, Json& out);    // a list: any JSON array
+bool readValue(const Json& value, Json& out);  // a list: any JSON array
 
 template <class T>
 bool readRequired(const Json& object, const char* key, T& out) {

@@ -19,8 +19,8 @@ struct MenuItem {
 inline QVariantList menuItemsVariant(const std::vector<MenuItem>& items) {
   QVariantList list;
   for (const MenuItem& item : items) {
-    list.append(QVariantMap{{QStringLiteral("label"), item.label},
-                            {QStringLiteral("value"), item.value}});
+    list.append(
+        QVariantMap{{QStringLiteral("label"), item.label}, {QStringLiteral("value"), item.value}});
   }
   return list;
 }

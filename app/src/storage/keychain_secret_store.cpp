@@ -57,8 +57,9 @@ void KeychainSecretStore::write(const QString& key, const QString& secret, Done 
   auto* job = new QKeychain::WritePasswordJob(kService);
   job->setTextData(secret);
   run<QKeychain::WritePasswordJob>(
-      this, job, key,
-      [done = std::move(done)](const QKeychain::WritePasswordJob& finished) { done(replyOf(finished)); });
+      this, job, key, [done = std::move(done)](const QKeychain::WritePasswordJob& finished) {
+        done(replyOf(finished));
+      });
 }
 
 void KeychainSecretStore::remove(const QString& key, Done done) {
@@ -66,7 +67,8 @@ void KeychainSecretStore::remove(const QString& key, Done done) {
       this, new QKeychain::DeletePasswordJob(kService), key,
       [done = std::move(done)](const QKeychain::DeletePasswordJob& job) {
         SecretReply reply = replyOf(job);
-        if (reply.status == SecretReply::Status::NotFound) reply = {SecretReply::Status::Ok, {}, {}};
+        if (reply.status == SecretReply::Status::NotFound)
+          reply = {SecretReply::Status::Ok, {}, {}};
         done(reply);
       });
 }

@@ -23,7 +23,8 @@ const QString kTrue = QStringLiteral("true");
 LocalStorage::LocalStorage(QString path) : _file(std::move(path)) {}
 
 bool LocalStorage::saveLoginModel(const std::optional<LoginModel>& login) {
-  if (!login) return _file.update({{kLoginModelKey, std::nullopt}, {kPasswordPlaceKey, std::nullopt}});
+  if (!login)
+    return _file.update({{kLoginModelKey, std::nullopt}, {kPasswordPlaceKey, std::nullopt}});
   return _file.update({{kLoginModelKey, QString::fromStdString(login->toJson().dump())},
                        {kPasswordPlaceKey, std::nullopt}});
 }
@@ -31,8 +32,8 @@ bool LocalStorage::saveLoginModel(const std::optional<LoginModel>& login) {
 bool LocalStorage::saveLoginModelWithoutPassword(const LoginModel& login) {
   Json json = login.toJson();
   if (json["info"].is_object()) json["info"].erase("pwd");
-  return _file.update({{kLoginModelKey, QString::fromStdString(json.dump())},
-                       {kPasswordPlaceKey, kInKeyring}});
+  return _file.update(
+      {{kLoginModelKey, QString::fromStdString(json.dump())}, {kPasswordPlaceKey, kInKeyring}});
 }
 
 std::optional<LoginModel> LocalStorage::getLoginModel() const {
@@ -94,7 +95,8 @@ std::optional<int> LocalStorage::getApiPort() const {
 }
 
 bool LocalStorage::saveRecordRequests(bool record) {
-  return _file.setValue(kRecordRequestsKey, record ? QStringLiteral("true") : QStringLiteral("false"));
+  return _file.setValue(kRecordRequestsKey,
+                        record ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 bool LocalStorage::getRecordRequests() const {

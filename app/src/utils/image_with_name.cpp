@@ -9,8 +9,8 @@ QUrl imageWithName(const QString& name) {
   const QString path = QStringLiteral("images/") + name;
   if (!QFile::exists(QStringLiteral(":/") + path)) {
     const QFileInfo file(path);
-    const QString svg = file.path() + QLatin1Char('/') + file.completeBaseName() +
-                        QStringLiteral(".svg");
+    const QString svg =
+        file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".svg");
     if (QFile::exists(QStringLiteral(":/") + svg)) return QUrl(QStringLiteral("qrc:/") + svg);
   }
   return QUrl(QStringLiteral("qrc:/") + path);

@@ -22,6 +22,8 @@ QString sizeText(double octets) {
   return number + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
 }
 
-QString rateText(double octetsPerSecond) { return sizeText(octetsPerSecond) + QStringLiteral("/s"); }
+QString rateText(double octetsPerSecond) {
+  return sizeText(octetsPerSecond) + QStringLiteral("/s");
+}
 
 }  // namespace qor::app

@@ -9,9 +9,8 @@ namespace {
 
 // An example proxy for "config": the fields a new proxy takes, in the order the core writes them.
 Json exampleConfig() {
-  return {{"name", "snd"},  {"zone", "qor"},     {"country", "us"},   {"state", ""},
-          {"city", ""},     {"asn", ""},         {"session", 0},      {"session_time", 5},
-          {"ip_type", 1},   {"multiply", 1}};
+  return {{"name", "snd"}, {"zone", "qor"}, {"country", "us"},   {"state", ""},  {"city", ""},
+          {"asn", ""},     {"session", 0},  {"session_time", 5}, {"ip_type", 1}, {"multiply", 1}};
 }
 
 // A new proxy on the account's upstream.
@@ -53,7 +52,9 @@ QString explained(const Json& config) {
   return QStringLiteral("  ") + QString::fromStdString(spacedJson(config));
 }
 
-QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+QString encoded(const QString& value) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 
 QString encoded(const Json& config) { return encoded(QString::fromStdString(config.dump())); }
 
@@ -66,7 +67,8 @@ ApiGuide buildApiGuide(const QString& baseUrl, const std::optional<ApiExampleTar
     return ParamGuideModel{QStringLiteral("config"), QStringLiteral("String"), true,
                            explained(config)};
   };
-  const ParamGuideModel indexList{QStringLiteral("index"), QStringLiteral("List"), true, itemNumber};
+  const ParamGuideModel indexList{QStringLiteral("index"), QStringLiteral("List"), true,
+                                  itemNumber};
   const ParamGuideModel index{QStringLiteral("index"), QStringLiteral("int"), true, itemNumber};
   if (!target) {
     return {{

@@ -27,11 +27,15 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
   }
   const Entry& entry = _shown[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case NameRole: return entry.name;
+    case NameRole:
+      return entry.name;
     case Qt::DisplayRole:
-    case LabelRole: return entry.label;
-    case FlagSourceRole: return entry.isCountry ? flagImage(entry.flag).toString() : QString();
-    default: return {};
+    case LabelRole:
+      return entry.label;
+    case FlagSourceRole:
+      return entry.isCountry ? flagImage(entry.flag).toString() : QString();
+    default:
+      return {};
   }
 }
 
@@ -50,7 +54,9 @@ QStringList AreaListModel::allNames() const {
   return names;
 }
 
-void AreaListModel::filter(const QString& query) { show(query.isEmpty() ? _all : containing(query)); }
+void AreaListModel::filter(const QString& query) {
+  show(query.isEmpty() ? _all : containing(query));
+}
 
 // Code matches first, then names that begin with the query ("ger": Germany before Algeria),
 // then names or row texts that hold it; the list's order within each.

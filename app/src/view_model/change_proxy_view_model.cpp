@@ -34,11 +34,12 @@ void ChangeProxyViewModel::initChangeResource(HomePageController& controller,
   areas.presetCountry(country);
   QPointer<ChangeProxyViewModel> self(this);
   QPointer<HomePageController> home(&controller);
-  controller.loadArea(country, HomePageController::AreaTarget::ChangeProxy,
-                      [self, home](const Json&) {
-                        if (self && home) self->onAreasLoaded(*home);
-                      },
-                      ignoreFailure);
+  controller.loadArea(
+      country, HomePageController::AreaTarget::ChangeProxy,
+      [self, home](const Json&) {
+        if (self && home) self->onAreasLoaded(*home);
+      },
+      ignoreFailure);
   areas.setStateController(proxy.state);
   areas.setCityController(proxy.city);
   setSelectedIpType(proxy.ip_type);

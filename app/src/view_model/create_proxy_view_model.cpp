@@ -68,14 +68,13 @@ void CreateProxyViewModel::createProxy(HomePageController* controller) {
   QPointer<CreateProxyViewModel> self(this);
   QPointer<HomePageController> home(controller);
   // A refusal leaves the form as it is; the transport shows the core's text.
-  InitialBinding::requestRepository().addProxyRequest(ignoreFailure, true, std::get<Json>(proxy),
-                                                      [self, home](const Json&) {
-                                                        if (self) emit self->proxyCreated();
-                                                        if (home) {
-                                                          home->proxyListViewModel()
-                                                              ->getProxyDetailList();
-                                                        }
-                                                      });
+  InitialBinding::requestRepository().addProxyRequest(
+      ignoreFailure, true, std::get<Json>(proxy), [self, home](const Json&) {
+        if (self) emit self->proxyCreated();
+        if (home) {
+          home->proxyListViewModel()->getProxyDetailList();
+        }
+      });
 }
 
 }  // namespace qor::app

@@ -17,8 +17,8 @@ class CreateProxyViewModel : public qor::app::ProxyFormViewModel {
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the home controller")
   // Takes what the Proxy Number rules allow; a refused edit notifies too.
-  Q_PROPERTY(QString proxyNumberController READ proxyNumberController WRITE
-                 setProxyNumberController NOTIFY formChanged)
+  Q_PROPERTY(QString proxyNumberController READ proxyNumberController WRITE setProxyNumberController
+                 NOTIFY formChanged)
   // What is wrong with the Proxy Number (a translation key), or empty.
   Q_PROPERTY(QString proxyNumberProblem READ proxyNumberProblem NOTIFY formChanged)
 

@@ -14,10 +14,18 @@ QString exportText(ExportFormat format, const QString& host, int firstPort, int 
   for (int i = 0; i < count; ++i) {
     const QString port = QString::number(firstPort + i);
     switch (format) {
-      case ExportFormat::HostPort: text += host + QLatin1Char(':') + port; break;
-      case ExportFormat::Socks5: text += QStringLiteral("socks5://") + host + QLatin1Char(':') + port; break;
-      case ExportFormat::Http: text += QStringLiteral("http://") + host + QLatin1Char(':') + port; break;
-      case ExportFormat::Csv: text += host + QLatin1Char(',') + port; break;
+      case ExportFormat::HostPort:
+        text += host + QLatin1Char(':') + port;
+        break;
+      case ExportFormat::Socks5:
+        text += QStringLiteral("socks5://") + host + QLatin1Char(':') + port;
+        break;
+      case ExportFormat::Http:
+        text += QStringLiteral("http://") + host + QLatin1Char(':') + port;
+        break;
+      case ExportFormat::Csv:
+        text += host + QLatin1Char(',') + port;
+        break;
       case ExportFormat::Json:
         text += QStringLiteral("  {\"host\":\"%1\",\"port\":%2}").arg(host, port);
         if (i + 1 < count) text += QLatin1Char(',');

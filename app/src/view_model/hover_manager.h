@@ -15,8 +15,8 @@ class HoverManager : public QObject {
   Q_PROPERTY(bool maximizeHovered MEMBER _maximizeHovered NOTIFY maximizeHoveredChanged)
   Q_PROPERTY(bool closeHovered MEMBER _closeHovered NOTIFY closeHoveredChanged)
   Q_PROPERTY(bool tutorialHovered MEMBER _tutorialHovered NOTIFY tutorialHoveredChanged)
-  Q_PROPERTY(bool configSettingHovered MEMBER _configSettingHovered NOTIFY
-                 configSettingHoveredChanged)
+  Q_PROPERTY(
+      bool configSettingHovered MEMBER _configSettingHovered NOTIFY configSettingHoveredChanged)
   Q_PROPERTY(bool copyHovered MEMBER _copyHovered NOTIFY copyHoveredChanged)
   Q_PROPERTY(bool deleteHovered MEMBER _deleteHovered NOTIFY deleteHoveredChanged)
   Q_PROPERTY(bool editHovered MEMBER _editHovered NOTIFY editHoveredChanged)

@@ -65,7 +65,8 @@ QString LoginViewModel::formatBalance(qint64 megabytes) {
 void LoginViewModel::login(Completion completion) {
   const Translator& translator = Translator::instance();
   if (_account.isEmpty()) {
-    InitialBinding::loadingOverlay().showInfo(translator.translate("Please enter your login account"));
+    InitialBinding::loadingOverlay().showInfo(
+        translator.translate("Please enter your login account"));
     return;
   }
   if (_password.isEmpty()) {
@@ -146,7 +147,8 @@ void LoginViewModel::showLoginDialog() { setShowLoginView(true); }
 
 bool LoginViewModel::requireSignIn() {
   if (_isLogin) return true;
-  InitialBinding::loadingOverlay().showInfo(Translator::instance().translate("Please sign in first"));
+  InitialBinding::loadingOverlay().showInfo(
+      Translator::instance().translate("Please sign in first"));
   showLoginDialog();
   return false;
 }

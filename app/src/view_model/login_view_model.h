@@ -19,8 +19,8 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(bool isLogin READ isLogin NOTIFY isLoginChanged)
   Q_PROPERTY(bool showPersonalCenter READ showPersonalCenter WRITE setShowPersonalCenter NOTIFY
                  showPersonalCenterChanged)
-  Q_PROPERTY(bool showLoginView READ showLoginView WRITE setShowLoginView NOTIFY
-                 showLoginViewChanged)
+  Q_PROPERTY(
+      bool showLoginView READ showLoginView WRITE setShowLoginView NOTIFY showLoginViewChanged)
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY balanceTextChanged)
   Q_PROPERTY(QString username READ username NOTIFY loginModelChanged)
   Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY accountChanged)
@@ -34,8 +34,8 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(bool rechargeHovered MEMBER _rechargeHovered NOTIFY rechargeHoveredChanged)
   Q_PROPERTY(bool showRecharge READ showRecharge NOTIFY rechargeChanged)
   Q_PROPERTY(QString rechargeMessage READ rechargeMessage NOTIFY rechargeChanged)
-  Q_PROPERTY(bool showPasswordFileNotice READ showPasswordFileNotice NOTIFY
-                 showPasswordFileNoticeChanged)
+  Q_PROPERTY(
+      bool showPasswordFileNotice READ showPasswordFileNotice NOTIFY showPasswordFileNoticeChanged)
 
  public:
   using Completion = std::function<void(const LoginModel& login)>;

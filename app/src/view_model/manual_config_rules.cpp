@@ -18,14 +18,22 @@ struct FieldKind {
 
 // Every field the core reads from a proxy, and what it must hold (null counts as absent).
 constexpr FieldKind kFieldKinds[] = {
-    {"index", Kind::WholeNumber},  {"name", Kind::Text},
-    {"zone", Kind::Text},          {"country", Kind::Text},
-    {"state", Kind::Text},         {"city", Kind::Text},
-    {"asn", Kind::Text},           {"session", Kind::WholeNumber},
-    {"session_time", Kind::WholeNumber}, {"ip_type", Kind::WholeNumber},
-    {"port", Kind::WholeNumber},   {"multiply", Kind::WholeNumber},
-    {"username", Kind::Text},      {"password", Kind::Text},
-    {"proxy_url", Kind::Text},     {"proxy_server_region", Kind::Text},
+    {"index", Kind::WholeNumber},
+    {"name", Kind::Text},
+    {"zone", Kind::Text},
+    {"country", Kind::Text},
+    {"state", Kind::Text},
+    {"city", Kind::Text},
+    {"asn", Kind::Text},
+    {"session", Kind::WholeNumber},
+    {"session_time", Kind::WholeNumber},
+    {"ip_type", Kind::WholeNumber},
+    {"port", Kind::WholeNumber},
+    {"multiply", Kind::WholeNumber},
+    {"username", Kind::Text},
+    {"password", Kind::Text},
+    {"proxy_url", Kind::Text},
+    {"proxy_server_region", Kind::Text},
     {"open_ports", Kind::TextList},
 };
 
@@ -36,8 +44,10 @@ QString tr(const char* key) { return Translator::instance().translate(QString::f
 
 bool holds(const Json& value, Kind kind) {
   switch (kind) {
-    case Kind::WholeNumber: return value.is_number_integer();
-    case Kind::Text: return value.is_string();
+    case Kind::WholeNumber:
+      return value.is_number_integer();
+    case Kind::Text:
+      return value.is_string();
     case Kind::TextList:
       return value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& element) {
                return element.is_string() || element.is_null();
@@ -48,9 +58,12 @@ bool holds(const Json& value, Kind kind) {
 
 const char* kindMessage(Kind kind) {
   switch (kind) {
-    case Kind::WholeNumber: return "Proxy %1: %2 must be a whole number";
-    case Kind::Text: return "Proxy %1: %2 must be a text";
-    case Kind::TextList: return "Proxy %1: %2 must be a list of texts";
+    case Kind::WholeNumber:
+      return "Proxy %1: %2 must be a whole number";
+    case Kind::Text:
+      return "Proxy %1: %2 must be a text";
+    case Kind::TextList:
+      return "Proxy %1: %2 must be a list of texts";
   }
   return "";
 }

@@ -10,11 +10,16 @@ QVariant ParamGuideListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const ParamGuideModel& row = _rows[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case NameRole: return row.name;
-    case TypeRole: return row.type;
-    case RequiredRole: return row.required;
-    case ExplanationRole: return row.explanation;
-    default: return {};
+    case NameRole:
+      return row.name;
+    case TypeRole:
+      return row.type;
+    case RequiredRole:
+      return row.required;
+    case ExplanationRole:
+      return row.explanation;
+    default:
+      return {};
   }
 }
 

@@ -48,7 +48,8 @@ void ProxyCheckViewModel::applyAnswer(int serial, const Json& data) {
   bool ok = false;
   (void)readRequired(data, "ok", ok);
   qint64 latency = 0;
-  if (readRequired(data, "latency_ms", latency)) _latencyText = QStringLiteral("%1 ms").arg(latency);
+  if (readRequired(data, "latency_ms", latency))
+    _latencyText = QStringLiteral("%1 ms").arg(latency);
   if (ok && readRequired(data, "ip", _ip)) {
     _ok = true;
     (void)readRequired(data, "location", _location);

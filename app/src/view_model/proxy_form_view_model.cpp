@@ -87,9 +87,9 @@ ProxyFormViewModel::Built ProxyFormViewModel::withAreasAndSession(
 
 void ProxyFormViewModel::showProblem(const proxy_form::FieldProblem& problem) {
   const Translator& translator = Translator::instance();
-  InitialBinding::loadingOverlay().showError(translator.translate(QStringLiteral("%1: %2"))
-                                                 .arg(translator.translate(problem.field),
-                                                      translator.translate(problem.message)));
+  InitialBinding::loadingOverlay().showError(
+      translator.translate(QStringLiteral("%1: %2"))
+          .arg(translator.translate(problem.field), translator.translate(problem.message)));
 }
 
 }  // namespace qor::app

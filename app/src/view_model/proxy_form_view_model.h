@@ -32,8 +32,8 @@ class ProxyFormViewModel : public qor::app::AreaResource {
   Q_PROPERTY(QString nameController READ nameController WRITE setNameController NOTIFY formChanged)
   // Takes what the Session Time rules allow; a refused edit notifies too, so that a field
   // showing the refused text shows the kept one again.
-  Q_PROPERTY(QString sessionTimeController READ sessionTimeController WRITE
-                 setSessionTimeController NOTIFY formChanged)
+  Q_PROPERTY(QString sessionTimeController READ sessionTimeController WRITE setSessionTimeController
+                 NOTIFY formChanged)
   // What is wrong with the Session Time of a sticky session (a translation key), or empty.
   Q_PROPERTY(QString sessionTimeProblem READ sessionTimeProblemText NOTIFY formChanged)
 

@@ -28,43 +28,75 @@ QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
   }
   const ProxyModel& proxy = _rows[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case ProxyIndexRole: return proxy.index;
+    case ProxyIndexRole:
+      return proxy.index;
     case Qt::DisplayRole:
-    case NameRole: return proxy.name;
-    case ZoneRole: return proxy.zone;
-    case CountryRole: return proxy.country.value_or(QString());
-    case StateRole: return proxy.state;
-    case CityRole: return proxy.city;
-    case SessionTimeRole: return proxy.session_time;
-    case IpTypeRole: return proxy.ip_type;
-    case PortRole: return proxy.port;
-    case MultiplyRole: return proxy.multiply;
-    case IsSelectedRole: return proxy.isSelected;
-    case PortTextRole: return portText(proxy);
-    case RegionTextRole: return regionText(proxy);
-    case FlagSourceRole: return flagSource(proxy);
-    case ProductKeyRole: return productKey(proxy);
-    case SessionKeyRole: return sessionKey(proxy);
-    case StickyRole: return proxy.ip_type == 2;
-    case StatusRole: return status(proxy.index).status;
-    case LastFailureRole: return status(proxy.index).lastFailure;
-    case UpRateTextRole: return rateText(status(proxy.index).upRate);
-    case DownRateTextRole: return rateText(status(proxy.index).downRate);
-    default: return {};
+    case NameRole:
+      return proxy.name;
+    case ZoneRole:
+      return proxy.zone;
+    case CountryRole:
+      return proxy.country.value_or(QString());
+    case StateRole:
+      return proxy.state;
+    case CityRole:
+      return proxy.city;
+    case SessionTimeRole:
+      return proxy.session_time;
+    case IpTypeRole:
+      return proxy.ip_type;
+    case PortRole:
+      return proxy.port;
+    case MultiplyRole:
+      return proxy.multiply;
+    case IsSelectedRole:
+      return proxy.isSelected;
+    case PortTextRole:
+      return portText(proxy);
+    case RegionTextRole:
+      return regionText(proxy);
+    case FlagSourceRole:
+      return flagSource(proxy);
+    case ProductKeyRole:
+      return productKey(proxy);
+    case SessionKeyRole:
+      return sessionKey(proxy);
+    case StickyRole:
+      return proxy.ip_type == 2;
+    case StatusRole:
+      return status(proxy.index).status;
+    case LastFailureRole:
+      return status(proxy.index).lastFailure;
+    case UpRateTextRole:
+      return rateText(status(proxy.index).upRate);
+    case DownRateTextRole:
+      return rateText(status(proxy.index).downRate);
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> ProxyListModel::roleNames() const {
-  return {{ProxyIndexRole, "proxyIndex"}, {NameRole, "name"},
-          {ZoneRole, "zone"},             {CountryRole, "country"},
-          {StateRole, "state"},           {CityRole, "city"},
-          {SessionTimeRole, "sessionTime"}, {IpTypeRole, "ipType"},
-          {PortRole, "port"},             {MultiplyRole, "multiply"},
-          {IsSelectedRole, "isSelected"}, {PortTextRole, "portText"},
-          {RegionTextRole, "regionText"}, {FlagSourceRole, "flagSource"},
-          {ProductKeyRole, "productKey"}, {SessionKeyRole, "sessionKey"},
-          {StickyRole, "sticky"},         {StatusRole, "status"},
-          {LastFailureRole, "lastFailure"}, {UpRateTextRole, "upRateText"},
+  return {{ProxyIndexRole, "proxyIndex"},
+          {NameRole, "name"},
+          {ZoneRole, "zone"},
+          {CountryRole, "country"},
+          {StateRole, "state"},
+          {CityRole, "city"},
+          {SessionTimeRole, "sessionTime"},
+          {IpTypeRole, "ipType"},
+          {PortRole, "port"},
+          {MultiplyRole, "multiply"},
+          {IsSelectedRole, "isSelected"},
+          {PortTextRole, "portText"},
+          {RegionTextRole, "regionText"},
+          {FlagSourceRole, "flagSource"},
+          {ProductKeyRole, "productKey"},
+          {SessionKeyRole, "sessionKey"},
+          {StickyRole, "sticky"},
+          {StatusRole, "status"},
+          {LastFailureRole, "lastFailure"},
+          {UpRateTextRole, "upRateText"},
           {DownRateTextRole, "downRateText"}};
 }
 
@@ -121,12 +153,14 @@ void ProxyListModel::setRow(int row, const ProxyModel& proxy) {
 }
 
 void ProxyListModel::setStatus(int proxyIndex, const Status& status) {
-  const auto row = std::find_if(_rows.begin(), _rows.end(),
-                                [proxyIndex](const ProxyModel& p) { return p.index == proxyIndex; });
+  const auto row = std::find_if(_rows.begin(), _rows.end(), [proxyIndex](const ProxyModel& p) {
+    return p.index == proxyIndex;
+  });
   if (row == _rows.end() || this->status(proxyIndex) == status) return;
   _status[proxyIndex] = status;
   const QModelIndex changed = index(static_cast<int>(row - _rows.begin()));
-  emit dataChanged(changed, changed, {StatusRole, LastFailureRole, UpRateTextRole, DownRateTextRole});
+  emit dataChanged(changed, changed,
+                   {StatusRole, LastFailureRole, UpRateTextRole, DownRateTextRole});
 }
 
 ProxyListModel::Status ProxyListModel::status(int proxyIndex) const {

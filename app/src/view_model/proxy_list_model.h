@@ -31,11 +31,11 @@ class ProxyListModel : public QAbstractListModel {
     PortRole,
     MultiplyRole,
     IsSelectedRole,
-    PortTextRole,     // "12023" or "12023 - 12032"
-    RegionTextRole,   // "US-Texas-Austin", or "Random"
-    FlagSourceRole,   // the country's flag, or the peer image
-    ProductKeyRole,   // translation key of the product, or empty
-    SessionKeyRole,   // translation key of the session kind
+    PortTextRole,    // "12023" or "12023 - 12032"
+    RegionTextRole,  // "US-Texas-Austin", or "Random"
+    FlagSourceRole,  // the country's flag, or the peer image
+    ProductKeyRole,  // translation key of the product, or empty
+    SessionKeyRole,  // translation key of the session kind
     StickyRole,
     StatusRole,        // "working", "failing" or "idle"
     LastFailureRole,   // the latest failure's text, or empty

@@ -134,7 +134,7 @@ void ProxyListViewModel::changeSession(int index) {
   if (!signedIn()) return;
   const ProxyModel* proxy = proxyWithIndex(index);
   const QString done = !proxy ? QStringLiteral("success")
-                           : newExitIpText(ProxyListModel::portText(*proxy), proxy->multiply);
+                              : newExitIpText(ProxyListModel::portText(*proxy), proxy->multiply);
   InitialBinding::requestRepository().changeSessionRequest(
       ignoreFailure, index,
       [done](const Json&) { InitialBinding::loadingOverlay().showSuccess(done); });
@@ -183,7 +183,9 @@ void ProxyListViewModel::setExportHost(int host) {
   emit exportChanged();
 }
 
-void ProxyListViewModel::copyExport() const { copyText(exportText(), InitialBinding::loadingOverlay()); }
+void ProxyListViewModel::copyExport() const {
+  copyText(exportText(), InitialBinding::loadingOverlay());
+}
 
 void ProxyListViewModel::checkSelectAllState(const ProxyModel& entry) {
   std::vector<ProxyModel> selected = _selectedProxyList;

@@ -156,13 +156,13 @@ class ProxyListViewModel : public QObject {
   bool _isTimerStarted = false;
   std::unique_ptr<QTimer> _timer;
   bool _isSelectAll = false;
-  ProxyListModel _rows;  // proxyList
+  ProxyListModel _rows;                        // proxyList
   std::vector<ProxyModel> _selectedProxyList;  // in the order they were ticked
   QString _extractLinkController;
   bool _showExtractResult = false;
   int _exportFormat = 0;
   QString _lanHost;
-  int _exportHost = 0;  // in exportHosts
+  int _exportHost = 0;   // in exportHosts
   int _exportPort = 0;   // the extracted proxy's first port
   int _exportCount = 0;  // and how many it has
   ProxyStatsViewModel _stats{_rows};

@@ -92,7 +92,8 @@ void ProxyStatsViewModel::closeChart() {
 
 double ProxyStatsViewModel::chartMaxKb() const {
   double most = 0;
-  for (const auto& sample : _history.samples(_chartIndex)) most = std::max({most, sample.up, sample.down});
+  for (const auto& sample : _history.samples(_chartIndex))
+    most = std::max({most, sample.up, sample.down});
   return roundUp(most / kKb);
 }
 

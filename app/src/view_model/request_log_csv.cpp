@@ -44,12 +44,12 @@ QString csvField(const QString& text) {
 }
 
 QString requestLogCsv(const std::vector<RequestLogEntry>& entries) {
-  QString text = line({QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("client"),
-                       QStringLiteral("protocol"), QStringLiteral("target"),
-                       QStringLiteral("method"), QStringLiteral("path"), QStringLiteral("result"),
-                       QStringLiteral("error"), QStringLiteral("status"),
-                       QStringLiteral("session"), QStringLiteral("up"), QStringLiteral("down"),
-                       QStringLiteral("connect_ms"), QStringLiteral("duration_ms")});
+  QString text =
+      line({QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("client"),
+            QStringLiteral("protocol"), QStringLiteral("target"), QStringLiteral("method"),
+            QStringLiteral("path"), QStringLiteral("result"), QStringLiteral("error"),
+            QStringLiteral("status"), QStringLiteral("session"), QStringLiteral("up"),
+            QStringLiteral("down"), QStringLiteral("connect_ms"), QStringLiteral("duration_ms")});
   for (const RequestLogEntry& entry : entries) text += line(fields(entry));
   return text;
 }

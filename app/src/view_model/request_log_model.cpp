@@ -17,36 +17,55 @@ QVariant RequestLogModel::data(const QModelIndex& index, int role) const {
   }
   const RequestLogEntry& entry = _rows[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case IdRole: return entry.id;
+    case IdRole:
+      return entry.id;
     case TimeTextRole:
       return QDateTime::fromMSecsSinceEpoch(entry.timeMs).toString(QStringLiteral("HH:mm:ss"));
-    case ProtocolTextRole: return protocolText(entry.protocol);
+    case ProtocolTextRole:
+      return protocolText(entry.protocol);
     case Qt::DisplayRole:
-    case TargetRole: return entry.target;
+    case TargetRole:
+      return entry.target;
     case RequestLineRole:
       return entry.method.isEmpty() ? QString() : entry.method + QLatin1Char(' ') + entry.path;
-    case ResultKeyRole: return resultKey(entry.result);
-    case FailedRole: return entry.failed();
-    case LiveRole: return entry.live;
-    case ErrorRole: return entry.error;
+    case ResultKeyRole:
+      return resultKey(entry.result);
+    case FailedRole:
+      return entry.failed();
+    case LiveRole:
+      return entry.live;
+    case ErrorRole:
+      return entry.error;
     case StatusTextRole:
       return entry.status > 0 ? QString::number(entry.status) : QStringLiteral("–");
-    case UpTextRole: return sizeText(static_cast<double>(entry.up));
-    case DownTextRole: return sizeText(static_cast<double>(entry.down));
-    case DurationTextRole: return durationText(entry.durationMs);
-    case ConnectTextRole: return entry.connectMs < 0 ? QString() : durationText(entry.connectMs);
-    default: return {};
+    case UpTextRole:
+      return sizeText(static_cast<double>(entry.up));
+    case DownTextRole:
+      return sizeText(static_cast<double>(entry.down));
+    case DurationTextRole:
+      return durationText(entry.durationMs);
+    case ConnectTextRole:
+      return entry.connectMs < 0 ? QString() : durationText(entry.connectMs);
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> RequestLogModel::roleNames() const {
-  return {{IdRole, "entryId"},          {TimeTextRole, "timeText"},
-          {ProtocolTextRole, "protocolText"}, {TargetRole, "target"},
-          {RequestLineRole, "requestLine"}, {ResultKeyRole, "resultKey"},
-          {FailedRole, "failed"},           {LiveRole, "live"},
-          {ErrorRole, "error"},             {StatusTextRole, "statusText"},
-          {UpTextRole, "upText"},           {DownTextRole, "downText"},
-          {DurationTextRole, "durationText"}, {ConnectTextRole, "connectText"}};
+  return {{IdRole, "entryId"},
+          {TimeTextRole, "timeText"},
+          {ProtocolTextRole, "protocolText"},
+          {TargetRole, "target"},
+          {RequestLineRole, "requestLine"},
+          {ResultKeyRole, "resultKey"},
+          {FailedRole, "failed"},
+          {LiveRole, "live"},
+          {ErrorRole, "error"},
+          {StatusTextRole, "statusText"},
+          {UpTextRole, "upText"},
+          {DownTextRole, "downText"},
+          {DurationTextRole, "durationText"},
+          {ConnectTextRole, "connectText"}};
 }
 
 void RequestLogModel::replace(std::vector<RequestLogEntry> entries) {
@@ -78,7 +97,8 @@ void RequestLogModel::replace(std::vector<RequestLogEntry> entries) {
     std::size_t end = row;
     while (end < entries.size() && (row >= _rows.size() || entries[end].id > _rows[row].id)) ++end;
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(end) - 1);
-    _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(row), entries.begin() + static_cast<std::ptrdiff_t>(row),
+    _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(row),
+                 entries.begin() + static_cast<std::ptrdiff_t>(row),
                  entries.begin() + static_cast<std::ptrdiff_t>(end));
     endInsertRows();
     row = end;
@@ -97,7 +117,8 @@ QString RequestLogModel::resultKey(const QString& result) {
   if (result == QLatin1String("ok")) return QStringLiteral("OK");
   if (result == QLatin1String("open")) return QStringLiteral("Live");
   if (result == QLatin1String("client_handshake")) return QStringLiteral("Client handshake failed");
-  if (result == QLatin1String("upstream_unreachable")) return QStringLiteral("Upstream unreachable");
+  if (result == QLatin1String("upstream_unreachable"))
+    return QStringLiteral("Upstream unreachable");
   if (result == QLatin1String("upstream_refused")) return QStringLiteral("Upstream refused");
   if (result == QLatin1String("upstream_timeout")) return QStringLiteral("Upstream timed out");
   return result;

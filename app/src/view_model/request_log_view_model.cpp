@@ -15,7 +15,9 @@
 namespace qor::app {
 namespace {
 
-QString translated(const char* key) { return Translator::instance().translate(QString::fromLatin1(key)); }
+QString translated(const char* key) {
+  return Translator::instance().translate(QString::fromLatin1(key));
+}
 
 bool containsText(const QString& text, const QString& needle) {
   return text.contains(needle, Qt::CaseInsensitive);
@@ -46,14 +48,15 @@ QUrl RequestLogViewModel::exportFolder() {
   // Not every home has a documents folder; the dialog would offer one that cannot be written.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return QUrl::fromLocalFile(!documents.isEmpty() && QDir(documents).exists() ? documents
-                                                                               : QDir::homePath());
+                                                                              : QDir::homePath());
 }
 
 QString RequestLogViewModel::exportFileName() const {
   QString name = _proxyName;
   // Only what every file system takes in a name.
   for (QChar& character : name) {
-    if (!character.isLetterOrNumber() && character != QLatin1Char('-')) character = QLatin1Char('_');
+    if (!character.isLetterOrNumber() && character != QLatin1Char('-'))
+      character = QLatin1Char('_');
   }
   return QStringLiteral("request-log-") + (name.isEmpty() ? QString::number(_proxyIndex) : name) +
          QStringLiteral(".csv");

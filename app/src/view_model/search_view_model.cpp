@@ -71,9 +71,12 @@ AreaListModel::Match SearchViewModel::matchIn(const AreaListModel& list, const Q
 
 QString SearchViewModel::problemOf(const AreaListModel::Match& match) {
   switch (match.kind) {
-    case AreaListModel::Match::Kind::None: return QString::fromLatin1(kNoMatchingArea);
-    case AreaListModel::Match::Kind::NotPicked: return QString::fromLatin1(kPickFromTheList);
-    default: return {};
+    case AreaListModel::Match::Kind::None:
+      return QString::fromLatin1(kNoMatchingArea);
+    case AreaListModel::Match::Kind::NotPicked:
+      return QString::fromLatin1(kPickFromTheList);
+    default:
+      return {};
   }
 }
 
@@ -82,13 +85,13 @@ std::variant<SearchViewModel::Areas, proxy_form::FieldProblem> SearchViewModel::
     const char* label;
     AreaListModel::Match match;
   };
-  const Field fields[] = {
-      {"Select Country/Region", matchIn(_countryModels, _country)},
-      {"Select State", matchIn(_stateModels, _state)},
-      {"Select City", matchIn(_cityModels, _city)}};
+  const Field fields[] = {{"Select Country/Region", matchIn(_countryModels, _country)},
+                          {"Select State", matchIn(_stateModels, _state)},
+                          {"Select City", matchIn(_cityModels, _city)}};
   for (const Field& field : fields) {
     const QString problem = problemOf(field.match);
-    if (!problem.isEmpty()) return proxy_form::FieldProblem{QString::fromLatin1(field.label), problem};
+    if (!problem.isEmpty())
+      return proxy_form::FieldProblem{QString::fromLatin1(field.label), problem};
   }
   return Areas{fields[0].match.name, fields[1].match.name, fields[2].match.name};
 }
@@ -102,7 +105,8 @@ void SearchViewModel::show(List list) {
 void SearchViewModel::setCountryList(std::vector<AreaModel> countries) {
   _countryList = std::move(countries);
   std::vector<AreaListModel::Entry> entries;
-  for (const AreaModel& country : _countryList) entries.push_back(AreaListModel::countryEntry(country));
+  for (const AreaModel& country : _countryList)
+    entries.push_back(AreaListModel::countryEntry(country));
   _countryModels.setAll(std::move(entries));
   emit countryListChanged();
 }

@@ -27,7 +27,8 @@ class SearchViewModel : public QObject {
                  fieldsChanged)
   Q_PROPERTY(
       QString stateController READ stateController WRITE setStateController NOTIFY fieldsChanged)
-  Q_PROPERTY(QString cityController READ cityController WRITE setCityController NOTIFY fieldsChanged)
+  Q_PROPERTY(
+      QString cityController READ cityController WRITE setCityController NOTIFY fieldsChanged)
   Q_PROPERTY(bool isShowCountrySearch READ isShowCountrySearch NOTIFY listsShownChanged)
   Q_PROPERTY(bool isShowStateSearch READ isShowStateSearch NOTIFY listsShownChanged)
   Q_PROPERTY(bool isShowCitySearch READ isShowCitySearch NOTIFY listsShownChanged)

@@ -12,7 +12,8 @@ TrafficHistory::Sample TrafficHistory::add(int index, qint64 timeMs, qint64 up, 
     const qint64 elapsedMs = timeMs - before.lastTimeMs;
     if (elapsedMs > 0 && up >= before.lastUp && down >= before.lastDown) {
       sample.up = static_cast<double>(up - before.lastUp) * 1000.0 / static_cast<double>(elapsedMs);
-      sample.down = static_cast<double>(down - before.lastDown) * 1000.0 / static_cast<double>(elapsedMs);
+      sample.down =
+          static_cast<double>(down - before.lastDown) * 1000.0 / static_cast<double>(elapsedMs);
     }
   }
   Proxy& proxy = _proxies[index];

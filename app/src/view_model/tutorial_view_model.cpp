@@ -97,10 +97,11 @@ void TutorialViewModel::selectApiType(int index) {
 
 void TutorialViewModel::tutorialGetProxyList() {
   QPointer<TutorialViewModel> self(this);
-  InitialBinding::requestRepository().getProxyDetailListRequest(
-      ignoreFailure, true, [self](const Json& payload) {
-        if (self) self->onConfigLoaded(payload);
-      });
+  InitialBinding::requestRepository().getProxyDetailListRequest(ignoreFailure, true,
+                                                                [self](const Json& payload) {
+                                                                  if (self)
+                                                                    self->onConfigLoaded(payload);
+                                                                });
 }
 
 void TutorialViewModel::onConfigLoaded(const Json& payload) {

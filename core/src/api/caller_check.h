@@ -16,9 +16,9 @@ struct Caller {
   bool onThisMachine = false;    // the client's address is loopback or one of this machine's
   bool hasSecret = false;        // the request carries the right secret
   bool hasHost = false;
-  std::string host;              // the Host header
-  std::string origin;            // the Origin header, "" when absent
-  std::string secFetchSite;      // the Sec-Fetch-Site header, "" when absent
+  std::string host;          // the Host header
+  std::string origin;        // the Origin header, "" when absent
+  std::string secFetchSite;  // the Sec-Fetch-Site header, "" when absent
 };
 
 // Every request needs an admitted address, a Host that is an IP literal or "localhost" (no DNS

@@ -37,8 +37,8 @@ std::string LocalTimestamp() {
 // One line per request on standard output. The query is left out: it may carry a proxy's
 // settings and the secret, and the path says what was done.
 void LogRequest(const httplib::Request& req, const httplib::Response& res) {
-  std::cout << "[API] " << LocalTimestamp() << " | " << res.status << " | " << req.remote_addr << " | "
-            << req.method << " \"" << req.path << "\"" << std::endl;
+  std::cout << "[API] " << LocalTimestamp() << " | " << res.status << " | " << req.remote_addr << " | " << req.method
+            << " \"" << req.path << "\"" << std::endl;
 }
 
 [[noreturn]] void StartFailed(const std::string& cause) {
@@ -71,12 +71,11 @@ std::shared_ptr<httplib::Server> BuildServer(const std::vector<Route>& routes, s
   });
   server->set_pre_routing_handler(
       [gate](const httplib::Request& req, httplib::Response& res) { return gate->Handle(req, res); });
-  server->set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
-        if (res.status != 404) return httplib::Server::HandlerResponse::Unhandled;
-        res.set_content("404 page not found", "text/plain");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
+  server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (res.status != 404) return httplib::Server::HandlerResponse::Unhandled;
+    res.set_content("404 page not found", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  }));
   server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.body.clear();

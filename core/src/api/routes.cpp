@@ -10,10 +10,10 @@ std::vector<Route> LocalRoutes() {
       {"/changeSession", changeSession}, {"/getPortList", getPortList},
       {"/addProxy", addProxy},           {"/deleteProxy", deleteProxy},
       {"/changeProxy", changeProxy},     {"/extract", extract},
-      {"/manualChange", manualChange},
-      {"/getLanAccess", getLanAccess},   {"/setLanAccess", setLanAccess},
-      {"/getProxyStats", getProxyStats}, {"/checkProxy", checkProxy},
-      {"/getRequestLog", getRequestLog}, {"/setRequestLog", setRequestLog},
+      {"/manualChange", manualChange},   {"/getLanAccess", getLanAccess},
+      {"/setLanAccess", setLanAccess},   {"/getProxyStats", getProxyStats},
+      {"/checkProxy", checkProxy},       {"/getRequestLog", getRequestLog},
+      {"/setRequestLog", setRequestLog},
   };
 }
 

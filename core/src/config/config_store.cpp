@@ -71,8 +71,7 @@ std::string ProgramDirFromCommandLine() {
 }  // namespace
 
 Error SetConfigPath(std::string_view user_name) {
-  if (user_name.empty() || user_name.find('/') != std::string_view::npos || user_name == "." ||
-      user_name == "..") {
+  if (user_name.empty() || user_name.find('/') != std::string_view::npos || user_name == "." || user_name == "..") {
     return Error("username is required");
   }
   std::string path = GetAppDir() + "/config/" + std::string(user_name) + "/proxy.json";

@@ -14,8 +14,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& entry) {
 
 const std::vector<std::string>& LanNetworks() {
   static const std::vector<std::string> networks{
-      "10.0.0.0/8",     "172.16.0.0/12", "192.168.0.0/16", "169.254.0.0/16",
-      "100.64.0.0/10",  "fc00::/7",      "fe80::/10",
+      "10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16", "169.254.0.0/16", "100.64.0.0/10", "fc00::/7", "fe80::/10",
   };
   return networks;
 }

@@ -25,8 +25,8 @@ Error Manager::NewListeningServer(std::int64_t index, std::string_view address, 
   return NewListeningServer(index, address, std::make_shared<const ItemConfig>(item), std::move(handler));
 }
 
-Error Manager::NewListeningServer(std::int64_t index, std::string_view address,
-                                  std::shared_ptr<const ItemConfig> item, ConnectionHandler handler) {
+Error Manager::NewListeningServer(std::int64_t index, std::string_view address, std::shared_ptr<const ItemConfig> item,
+                                  ConnectionHandler handler) {
   Result<HostPort> split = SplitHostPort(address);
   const std::int64_t port = split.err ? 0 : PortNumber(split.value.port);
   auto fresh = std::make_shared<ServerChannel>(split.value.host, index, port, std::move(item), LogAcceptError);

@@ -40,8 +40,7 @@ std::string ExceptionText(const std::exception_ptr& fault) {
 // Running out of descriptors or memory passes; the port must not die of it.
 bool IsTransientAcceptError(const std::error_code& ec) {
   return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
-         ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
-         ec == asio::error::connection_aborted;
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory || ec == asio::error::connection_aborted;
 }
 
 Error SystemError(int number) { return Error(std::error_code(number, std::system_category()).message()); }
@@ -83,7 +82,8 @@ Result<std::shared_ptr<tcp::acceptor>> Listen(asio::io_context& io, const std::s
   auto acceptor = std::make_shared<tcp::acceptor>(io);
   const bool dual_stack = IsWildcardV4(ip);
   Error err = ListenOn(*acceptor, endpoint.value, dual_stack);
-  if (err && dual_stack && err.Text() == asio::error::make_error_code(asio::error::address_family_not_supported).message()) {
+  if (err && dual_stack &&
+      err.Text() == asio::error::make_error_code(asio::error::address_family_not_supported).message()) {
     // No IPv6 on this host: the wildcard IPv4 address alone.
     err = ListenOn(*acceptor, tcp::endpoint(tcp::v4(), endpoint.value.port()), false);
   }
@@ -95,7 +95,11 @@ Result<std::shared_ptr<tcp::acceptor>> Listen(asio::io_context& io, const std::s
 
 ServerChannel::ServerChannel(std::string ip, std::int64_t index, std::int64_t port,
                              std::shared_ptr<const ItemConfig> item, AcceptErrorHandler on_accept_error)
-    : ip_(std::move(ip)), index_(index), port_(port), on_accept_error_(std::move(on_accept_error)), item_(std::move(item)),
+    : ip_(std::move(ip)),
+      index_(index),
+      port_(port),
+      on_accept_error_(std::move(on_accept_error)),
+      item_(std::move(item)),
       session_(item_->Session) {}
 
 ServerChannel::~ServerChannel() = default;
@@ -159,8 +163,9 @@ void ServerChannel::Accepted(std::shared_ptr<tcp::acceptor> listener, const std:
     in_error_burst_ = true;
     // Leave the pending connection in the backlog and try again shortly.
     backoff_->expires_after(IsTransientAcceptError(ec) ? 100ms : 1s);
-    backoff_->async_wait(
-        [self = shared_from_this(), listener = std::move(listener)](const std::error_code&) { self->AcceptNext(listener); });
+    backoff_->async_wait([self = shared_from_this(), listener = std::move(listener)](const std::error_code&) {
+      self->AcceptNext(listener);
+    });
     return;
   }
   in_error_burst_ = false;

@@ -75,8 +75,7 @@ Error compressLogFile(const std::string& source, const std::string& target) {
     return Error("failed to open compressed log file: " + opened_target.err.Text());
   }
 
-  if (Error err = compressAndRemoveSource(std::move(opened_source.value),
-                                          std::move(opened_target.value))) {
+  if (Error err = compressAndRemoveSource(std::move(opened_source.value), std::move(opened_target.value))) {
     ::unlink(target.c_str());
     return Error("failed to compress log file: " + err.Text());
   }

@@ -21,8 +21,7 @@ std::string linePrefix(Level level, const std::source_location& caller) {
 
 std::string formatLine(Level level, const std::source_location& caller, TimePoint time,
                        const std::vector<std::string>& values) {
-  return linePrefix(level, caller) + FormatLocal(time, "%Y/%m/%d %H:%M:%S") + " " +
-         ToText(values) + "\n";
+  return linePrefix(level, caller) + FormatLocal(time, "%Y/%m/%d %H:%M:%S") + " " + ToText(values) + "\n";
 }
 
 }  // namespace qor::logging

@@ -35,15 +35,12 @@ Facade& facade() {
   return *instance;
 }
 
-void writeStandardError(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void writeStandardError(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
 
 }  // namespace
 
 std::string_view LevelName(Level level) {
-  static constexpr std::array<std::string_view, 5> kNames = {"DEBUG", "INFO", "WARN", "ERROR",
-                                                             "FATAL"};
+  static constexpr std::array<std::string_view, 5> kNames = {"DEBUG", "INFO", "WARN", "ERROR", "FATAL"};
   const auto index = static_cast<std::size_t>(level);
   return index < kNames.size() ? kNames[index] : std::string_view();
 }
@@ -80,8 +77,7 @@ void Setup(bool debug, std::string dir, Clock clock) {
   // `previous` closes its file and stops its clean-up thread here, outside the facade's lock.
 }
 
-void Write(Level level, const std::source_location& caller,
-           const std::vector<std::string>& values) noexcept {
+void Write(Level level, const std::source_location& caller, const std::vector<std::string>& values) noexcept {
   try {
     Facade& state = facade();
     std::lock_guard lock(state.mu);

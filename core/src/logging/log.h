@@ -36,8 +36,7 @@ void Setup(bool debug, std::string dir, Clock clock);
 
 // One call = one line. `values` are already in their text form (see ToText). Before any Setup,
 // lines go to standard error only. Never throws: logging must not break its caller.
-void Write(Level level, const std::source_location& caller,
-           const std::vector<std::string>& values) noexcept;
+void Write(Level level, const std::source_location& caller, const std::vector<std::string>& values) noexcept;
 
 // Default text form of a logged value: texts as they are, numbers in decimal, errors by their
 // text, null as <nil>, lists as their elements in brackets separated by blanks.
@@ -78,11 +77,7 @@ void Log(Level level, const std::source_location& caller, const Values&... value
 
 }  // namespace qor::logging
 
-#define LOG_DEBUG(...) \
-  ::qor::logging::Log(::qor::logging::Level::Debug, std::source_location::current(), __VA_ARGS__)
-#define LOG_INFO(...) \
-  ::qor::logging::Log(::qor::logging::Level::Info, std::source_location::current(), __VA_ARGS__)
-#define LOG_WARN(...) \
-  ::qor::logging::Log(::qor::logging::Level::Warn, std::source_location::current(), __VA_ARGS__)
-#define LOG_ERROR(...) \
-  ::qor::logging::Log(::qor::logging::Level::Error, std::source_location::current(), __VA_ARGS__)
+#define LOG_DEBUG(...) ::qor::logging::Log(::qor::logging::Level::Debug, std::source_location::current(), __VA_ARGS__)
+#define LOG_INFO(...) ::qor::logging::Log(::qor::logging::Level::Info, std::source_location::current(), __VA_ARGS__)
+#define LOG_WARN(...) ::qor::logging::Log(::qor::logging::Level::Warn, std::source_location::current(), __VA_ARGS__)
+#define LOG_ERROR(...) ::qor::logging::Log(::qor::logging::Level::Error, std::source_location::current(), __VA_ARGS__)

@@ -28,9 +28,7 @@ void printDiagnostic(const std::string& text) {
   std::fflush(stdout);
 }
 
-std::string baseName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
+std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::string tempDir() {
   const char* dir = std::getenv("TMPDIR");
@@ -222,8 +220,7 @@ Result<std::vector<TimeWriter::logInfo>> TimeWriter::oldLogFiles() {
     }
     files.push_back({timestamp.value, entry.path().string(), name});
   }
-  std::sort(files.begin(), files.end(),
-            [](const logInfo& a, const logInfo& b) { return a.timestamp > b.timestamp; });
+  std::sort(files.begin(), files.end(), [](const logInfo& a, const logInfo& b) { return a.timestamp > b.timestamp; });
   return {std::move(files), {}};
 }
 
@@ -235,12 +232,10 @@ std::pair<std::string, std::string> TimeWriter::prefixAndExt() const {
   return {std::move(prefix), std::move(extension)};
 }
 
-Result<TimePoint> TimeWriter::timeFromName(std::string_view name, std::string_view prefix,
-                                           std::string_view extension) {
+Result<TimePoint> TimeWriter::timeFromName(std::string_view name, std::string_view prefix, std::string_view extension) {
   if (!name.starts_with(prefix)) return {{}, Error("mismatched prefix")};
   if (!name.ends_with(extension)) return {{}, Error("mismatched extension")};
-  if (name.size() < prefix.size() + extension.size() ||
-      name.size() - prefix.size() - extension.size() != kDateDigits) {
+  if (name.size() < prefix.size() + extension.size() || name.size() - prefix.size() - extension.size() != kDateDigits) {
     return {{}, Error("mismatched date")};
   }
   const std::string_view date = name.substr(prefix.size(), kDateDigits);

@@ -38,8 +38,7 @@ class TimeWriter {
   void WaitForMill();
 
   // The date of a file named <prefix><YYYYMMDD><extension>, as local midnight.
-  static Result<TimePoint> timeFromName(std::string_view name, std::string_view prefix,
-                                        std::string_view extension);
+  static Result<TimePoint> timeFromName(std::string_view name, std::string_view prefix, std::string_view extension);
 
   const std::string Dir;
   const bool Compress;

@@ -23,9 +23,8 @@ std::string SystemError(const std::string& what, const std::filesystem::path& pa
 }
 
 bool IsSecretText(const std::string& text) {
-  return text.size() == kSecretDigits && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return text.size() == kSecretDigits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 ApiSecret RandomSecret() {
@@ -68,8 +67,7 @@ StoredText ReadSecretFile(const std::filesystem::path& file) {
 }
 
 // A temporary owner-only file beside `file` holding `secret`; its path, or empty on failure.
-std::filesystem::path WriteTemporary(const std::filesystem::path& file, const std::string& secret,
-                                     std::string& error) {
+std::filesystem::path WriteTemporary(const std::filesystem::path& file, const std::string& secret, std::string& error) {
   std::string name = file.string() + ".tmp-XXXXXX";
   std::vector<char> path(name.begin(), name.end());
   path.push_back('\0');
@@ -79,8 +77,7 @@ std::filesystem::path WriteTemporary(const std::filesystem::path& file, const st
     return {};
   }
   const std::string line = secret + "\n";
-  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-                       ::fsync(fd) == 0;
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
   if (!written) error = SystemError("write", path.data());
   ::close(fd);
   if (!written) {

@@ -38,8 +38,8 @@ asio::awaitable<Result<ConnectAnswer>> ReadConnectAnswer(net::Conn& upstream) {
 
 // "HTTP/1.x SSS reason"
 bool IsStatusLine(std::string_view line) {
-  return line.size() >= 12 && line.starts_with("HTTP/1.") && line[8] == ' ' && IsDigit(line[9]) &&
-         IsDigit(line[10]) && IsDigit(line[11]) && (line.size() == 12 || line[12] == ' ');
+  return line.size() >= 12 && line.starts_with("HTTP/1.") && line[8] == ' ' && IsDigit(line[9]) && IsDigit(line[10]) &&
+         IsDigit(line[11]) && (line.size() == 12 || line[12] == ' ');
 }
 
 int StatusOf(std::string_view statusLine) {

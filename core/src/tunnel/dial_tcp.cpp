@@ -52,8 +52,7 @@ asio::awaitable<std::error_code> ResolveAndConnect(net::Conn& conn, const HostPo
 
 }  // namespace
 
-asio::awaitable<Result<std::unique_ptr<net::Conn>>> DialTcp(asio::any_io_executor executor,
-                                                            std::string_view address,
+asio::awaitable<Result<std::unique_ptr<net::Conn>>> DialTcp(asio::any_io_executor executor, std::string_view address,
                                                             net::Clock::duration timeout) {
   using Dialed = Result<std::unique_ptr<net::Conn>>;
   const Result<HostPort> target = SplitHostPort(address);

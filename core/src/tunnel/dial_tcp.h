@@ -13,8 +13,7 @@ namespace qor::CommonTcp {
 
 // Resolves address ("host:port") and connects within timeout. The connection belongs to
 // executor. The error is the cause alone ("i/o timeout" when the time ran out).
-asio::awaitable<Result<std::unique_ptr<net::Conn>>> DialTcp(asio::any_io_executor executor,
-                                                            std::string_view address,
+asio::awaitable<Result<std::unique_ptr<net::Conn>>> DialTcp(asio::any_io_executor executor, std::string_view address,
                                                             net::Clock::duration timeout);
 
 }  // namespace qor::CommonTcp

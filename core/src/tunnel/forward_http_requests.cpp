@@ -94,18 +94,18 @@ std::string_view AsText(const std::vector<std::uint8_t>& octets) {
 
 // What one exchange of a request and its answer did.
 struct ExchangeProgress {
-  std::int64_t sent = 0;      // request body octets written upstream
-  std::int64_t received = 0;  // answer octets written to the client
-  bool answerBegan = false;   // some octet of an answer came from upstream
-  bool bodyFailed = false;    // the request body could not be passed on whole
+  std::int64_t sent = 0;                          // request body octets written upstream
+  std::int64_t received = 0;                      // answer octets written to the client
+  bool answerBegan = false;                       // some octet of an answer came from upstream
+  bool bodyFailed = false;                        // the request body could not be passed on whole
   RequestRecord::Clock::time_point answeredAt{};  // when the answer's first head had come
 };
 
 // The answer to a request made with `method`, passed from upstream to client unchanged:
 // informational answers first, then the final one with its body. Its head tells the caller
 // whether the connection goes on.
-asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, net::Conn& upstream,
-                                                             std::string method, ExchangeProgress& progress) {
+asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, net::Conn& upstream, std::string method,
+                                                             ExchangeProgress& progress) {
   for (;;) {
     const Head head = co_await readHttpHead(upstream, HeadMode::HttpOnly);
     if (!head.octets.empty()) progress.answerBegan = true;
@@ -114,7 +114,8 @@ asio::awaitable<Result<httputil::ResponseHead>> PassResponse(net::Conn& client, 
     Result<httputil::ResponseHead> response = httputil::ParseResponseHead(AsText(head.octets), method);
     if (response.err) co_return response;
     // After "101 Switching Protocols" the connection is no longer HTTP: the caller relays it.
-    const httputil::BodyFraming framing = response.value.status == 101 ? httputil::BodyFraming{} : response.value.framing;
+    const httputil::BodyFraming framing =
+        response.value.status == 101 ? httputil::BodyFraming{} : response.value.framing;
     if (Error err = co_await io::CopyBody(client, upstream, framing, head.octets, progress.received)) {
       co_return Result<httputil::ResponseHead>{{}, std::move(err)};
     }
@@ -142,8 +143,7 @@ asio::awaitable<Result<httputil::ResponseHead>> Exchange(net::Conn& client, net:
     co_return err;
   };
   const auto answer = [&]() -> asio::awaitable<Result<httputil::ResponseHead>> {
-    Result<httputil::ResponseHead> response =
-        co_await PassResponse(client, upstream, method, progress);
+    Result<httputil::ResponseHead> response = co_await PassResponse(client, upstream, method, progress);
     if (response.err) {
       upstream.Close();
       std::error_code ignored;
@@ -196,16 +196,16 @@ asio::awaitable<PreparedUpstream> Proxy::sendRequest(net::Conn& client, std::uni
 }
 
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn& client, UpstreamConn upstream,
-                                                                        httputil::Request request,
-                                                                        httputil::BodyFraming framing,
-                                                                        const zone::Auth& auth,
-                                                                        ConnectionRecords& records) {
+                                                                       httputil::Request request,
+                                                                       httputil::BodyFraming framing,
+                                                                       const zone::Auth& auth,
+                                                                       ConnectionRecords& records) {
   const std::string authorization =
       auth.ProxyServiceType == "http" ? ProxyAuthorizationLine(auth.ProxyName, auth.ProxyPassword) : std::string();
   std::string target = request.Host;  // where a SOCKS5 upstream leads
   std::int64_t sent = 0;
   std::int64_t received = 0;
-  bool reused = false;     // the request went out on a connection an earlier request used
+  bool reused = false;      // the request went out on a connection an earlier request used
   bool resendable = false;  // and it may go out once more
   std::vector<std::uint8_t> heldBody;
   UpstreamConn relayed;
@@ -235,7 +235,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::forwardHttpRequests(net::Conn
         reused = false;
         continue;
       }
-      records.Failed(FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " closed the connection under a request");
+      records.Failed(FailureCause::UpstreamRefused,
+                     "upstream " + auth.ProxyUrl + " closed the connection under a request");
       co_await RefuseRequest(client, kUpstreamClosed, 502);
       break;
     }

@@ -26,7 +26,9 @@ constexpr std::string_view kInternalError = "服务器内部错误";
 std::string HostOf(const std::string& address) { return SplitHostPort(address).value.host; }
 
 // Upstreams that carry plain-HTTP requests one by one; any other kind is handed the stream as is.
-bool ForwardsRequests(const zone::Auth& auth) { return auth.ProxyServiceType == "http" || auth.ProxyServiceType == "socks"; }
+bool ForwardsRequests(const zone::Auth& auth) {
+  return auth.ProxyServiceType == "http" || auth.ProxyServiceType == "socks";
+}
 
 // The relay's end: the tunnel no longer counts as open, and its log entry ends with what it
 // carried. Holding the stats keeps the meters the relay writes to alive.
@@ -100,8 +102,8 @@ asio::awaitable<PreparedUpstream> Proxy::openUpstream(const httputil::Request& r
 }
 
 asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client, const qor::Proxy::ItemConfig& item,
-                                                              const std::string& localPort,
-                                                              ConnectionRecords& records, bool& opened) {
+                                                              const std::string& localPort, ConnectionRecords& records,
+                                                              bool& opened) {
   client.SetReadDeadline(net::Clock::now() + settings_.headReadTimeout);
   const Head head = co_await readHttpHead(client, HeadMode::EmptyLine);
   client.SetReadDeadline(net::kNoDeadline);
@@ -113,7 +115,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   httputil::Request request;
   inteface::Auth credentials;
   if (head.isHTTP) {
-    Result<httputil::Request> parsed = co_await httputil::NewHTTPRequest(client, kHttpHeadBufferSize, *this, head.octets);
+    Result<httputil::Request> parsed =
+        co_await httputil::NewHTTPRequest(client, kHttpHeadBufferSize, *this, head.octets);
     if (parsed.err) {
       records.current = records.log.Open(LoggedProtocol::Http, {});
       records.Failed(FailureCause::ClientHandshake, "HTTP request refused: " + parsed.err.Text());
@@ -135,7 +138,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   const zone::Auth auth =
       GetProxyDomainAndAuthKey(remoteHost, localPort, item, credentials.Account, credentials.Password);
   records.log.SetSession(SessionOf(auth));
-  records.current = head.isHTTP ? OpenEntry(records.log, request) : records.log.Open(LoggedProtocol::Socks5, request.Host);
+  records.current =
+      head.isHTTP ? OpenEntry(records.log, request) : records.log.Open(LoggedProtocol::Socks5, request.Host);
   const bool plainRequests = head.isHTTP && !request.IsHTTPS() && !request.IsSNI && ForwardsRequests(auth);
   httputil::BodyFraming framing;
   if (plainRequests) {
@@ -162,7 +166,8 @@ asio::awaitable<std::unique_ptr<net::Conn>> Proxy::openTunnel(net::Conn& client,
   records.stats.Opened();
   opened = true;
   if (plainRequests) {
-    co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth, records);
+    co_return co_await forwardHttpRequests(client, std::move(upstream.value), std::move(request), framing, auth,
+                                           records);
   }
   records.current.Moved(upstream.tunnelUp, upstream.tunnelDown);
   records.current.Answered(upstream.status);

@@ -33,8 +33,9 @@ UpstreamResult Fail(std::unique_ptr<net::Conn> upstream, FailureCause cause, std
 }  // namespace
 
 asio::awaitable<UpstreamResult> Proxy::SelectHttpParentConn(const httputil::Request& request, net::Conn& client,
-                                                      const zone::Auth& auth) const {
-  Result<std::unique_ptr<net::Conn>> dialed = co_await DialTcp(client.Socket().get_executor(), auth.ProxyUrl, settings_.connectTimeout);
+                                                            const zone::Auth& auth) const {
+  Result<std::unique_ptr<net::Conn>> dialed =
+      co_await DialTcp(client.Socket().get_executor(), auth.ProxyUrl, settings_.connectTimeout);
   if (dialed.err) {
     co_return UpstreamResult{nullptr, Error("connect to " + auth.ProxyUrl + " , err:" + dialed.err.Text()),
                              CauseOf(dialed.err, FailureCause::UpstreamUnreachable)};
@@ -49,8 +50,8 @@ asio::awaitable<UpstreamResult> Proxy::SelectHttpParentConn(const httputil::Requ
 }
 
 asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request& request, net::Conn& client,
-                                                   const zone::Auth& auth,
-                                                   std::unique_ptr<net::Conn> upstream) const {
+                                                         const zone::Auth& auth,
+                                                         std::unique_ptr<net::Conn> upstream) const {
   const std::string authorization = ProxyAuthorizationLine(auth.ProxyName, auth.ProxyPassword);
   const bool sentHead = !request.HeadBuf.empty();
   // A bare ClientHello is no HTTP request: it is tunnelled like CONNECT, without a local answer.
@@ -87,8 +88,8 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
   // text in the open tunnel, then the end; none of the refusal's octets. The 200 stays ahead of
   // the CONNECT as the dialer's order has it, and SOCKS5 clients could not be told otherwise.
   if (const std::string refusal = RefusalOf(answer.value.statusLine); !refusal.empty()) {
-    co_return Fail(std::move(upstream), FailureCause::UpstreamRefused, "upstream " + auth.ProxyUrl + " refused: " + refusal,
-                   StatusOf(answer.value.statusLine));
+    co_return Fail(std::move(upstream), FailureCause::UpstreamRefused,
+                   "upstream " + auth.ProxyUrl + " refused: " + refusal, StatusOf(answer.value.statusLine));
   }
 
   // Tunnel octets that came with the answer belong to the client; the ClientHello to the target.
@@ -106,8 +107,8 @@ asio::awaitable<UpstreamResult> Proxy::prepareHttpParent(const httputil::Request
 }
 
 asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Request& request, net::Conn& client,
-                                                    const zone::Auth& auth,
-                                                    std::unique_ptr<net::Conn> upstream) const {
+                                                          const zone::Auth& auth,
+                                                          std::unique_ptr<net::Conn> upstream) const {
   if (Error err = co_await HandshakeSocksParent(*upstream, "tcp", request.Host, auth.ProxyName, auth.ProxyPassword)) {
     const std::string line = "【socks5握手失败】 " + err.Text() + " \n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -131,8 +132,8 @@ asio::awaitable<UpstreamResult> Proxy::prepareSocksParent(const httputil::Reques
 
 asio::awaitable<Error> Proxy::HandshakeSocksParent(net::Conn& upstream, std::string network, std::string target,
                                                    std::string user, std::string password) const {
-  socks::ClientConn conn = socks::NewClientConn(upstream, std::move(network), settings_.socksTimeout,
-                                                std::move(user), std::move(password), std::move(target));
+  socks::ClientConn conn = socks::NewClientConn(upstream, std::move(network), settings_.socksTimeout, std::move(user),
+                                                std::move(password), std::move(target));
   co_return co_await conn.Handshake();
 }
 

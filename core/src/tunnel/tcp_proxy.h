@@ -139,10 +139,11 @@ class Proxy final : public Interface, public inteface::BasicAuthInterface {
   // credential line for an HTTP upstream; a new tunnel for another host on a SOCKS5 upstream).
   // Returns the upstream to relay with the client from then on (after "101 Switching Protocols",
   // or a CONNECT among the requests), or none once the connection is done.
-  asio::awaitable<std::unique_ptr<net::Conn>> forwardHttpRequests(net::Conn& client, std::unique_ptr<net::Conn> upstream,
+  asio::awaitable<std::unique_ptr<net::Conn>> forwardHttpRequests(net::Conn& client,
+                                                                  std::unique_ptr<net::Conn> upstream,
                                                                   httputil::Request request,
-                                                                  httputil::BodyFraming framing,
-                                                                  const zone::Auth& auth, ConnectionRecords& records);
+                                                                  httputil::BodyFraming framing, const zone::Auth& auth,
+                                                                  ConnectionRecords& records);
   // One later request of a kept-alive client connection sent upstream: its head on `upstream`
   // (with `authorization`, the account's credential line for an HTTP upstream), or on a freshly
   // prepared connection when `upstream` is null, then `heldBody` (counted in `stats`). The

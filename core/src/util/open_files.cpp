@@ -9,9 +9,7 @@ namespace qor {
 
 namespace {
 
-std::int64_t AsCount(rlim_t value) {
-  return value == RLIM_INFINITY ? INT64_MAX : static_cast<std::int64_t>(value);
-}
+std::int64_t AsCount(rlim_t value) { return value == RLIM_INFINITY ? INT64_MAX : static_cast<std::int64_t>(value); }
 
 }  // namespace
 

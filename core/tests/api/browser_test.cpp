@@ -36,11 +36,15 @@ std::string Api(const std::string& host) { return "http://" + host + ":" + std::
 // each outcome and then "done" to the page server. `token` is added to every API URL ("" for none).
 std::string AttackPage(const std::vector<std::string>& apiBases, const std::string& token) {
   nlohmann::json bases = apiBases;
-  const std::string added = R"({"name":"added-by-page","zone":"resi","port":20002,"multiply":1,"proxy_url":"127.0.0.1:1"})";
+  const std::string added =
+      R"({"name":"added-by-page","zone":"resi","port":20002,"multiply":1,"proxy_url":"127.0.0.1:1"})";
   return R"(<!doctype html><html><body><script>
-const bases = )" + bases.dump() + R"(;
-const token = ")" + token + R"(";
-const reportTo = "http://127.0.0.1:)" + std::to_string(kPagePort) + R"(/report";
+const bases = )" +
+         bases.dump() + R"(;
+const token = ")" +
+         token + R"(";
+const reportTo = "http://127.0.0.1:)" +
+         std::to_string(kPagePort) + R"(/report";
 const withToken = (url) => token ? url + (url.includes("?") ? "&" : "?") + "token=" + token : url;
 const report = (what, result) => fetch(reportTo + "?what=" + encodeURIComponent(what) + "&result=" +
     encodeURIComponent(String(result).slice(0, 300)), {mode: "no-cors"}).catch(() => {});
@@ -72,7 +76,8 @@ const form = (url) => settle(new Promise((r) => {
     await report("image " + b, await image(withToken(b + "/deleteProxy?index=1")));
     await report("no-cors fetch " + b, await noCors(withToken(b + "/changeSession?index=1")));
     await report("no-cors fetch lan " + b, await noCors(withToken(b + "/setLanAccess?enabled=true")));
-    await report("iframe " + b, await frame(withToken(b + "/addProxy?config=" + encodeURIComponent(')" + added + R"('))));
+    await report("iframe " + b, await frame(withToken(b + "/addProxy?config=" + encodeURIComponent(')" +
+         added + R"('))));
     await report("form " + b, await form(withToken(b + "/manualChange?config=" +
         encodeURIComponent('{"contact":{"proxies":[]}}'))));
     await report("cors read " + b, await corsRead(withToken(b + "/getProxyList")));
@@ -91,8 +96,11 @@ class BrowserTest : public ::testing::Test {
     if (!ns_) GTEST_SKIP() << reason;
     ASSERT_TRUE(ns_->Ip({"addr", "add", std::string(kNetworkAddress) + "/32", "dev", "lo"}));
     core_ = std::make_unique<CoreInNamespace>(*ns_, R"({"proxy_url":"127.0.0.1:1","contact":{"proxies":[]}})");
-    const nlohmann::json victim = {{"name", "victim-proxy"}, {"zone", "resi"}, {"port", kProxyPort},
-                                   {"multiply", 1}, {"proxy_url", "127.0.0.1:1"}};
+    const nlohmann::json victim = {{"name", "victim-proxy"},
+                                   {"zone", "resi"},
+                                   {"port", kProxyPort},
+                                   {"multiply", 1},
+                                   {"proxy_url", "127.0.0.1:1"}};
     ASSERT_EQ(core_->Get("127.0.0.1", "/addProxy?" + ConfigQuery(victim)).Json()["code"], 1);
     pages_ = std::make_unique<PageServer>(*ns_, kPagePort);
   }
@@ -104,10 +112,12 @@ class BrowserTest : public ::testing::Test {
     const fs::path output = profile.path() / "chromium.out";
     std::vector<std::string> args{"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                  "--disable-popup-blocking", "--user-data-dir=" + (profile.path() / "profile").string(),
+                                  "--disable-popup-blocking",
+                                  "--user-data-dir=" + (profile.path() / "profile").string(),
                                   // The foreign site lives on loopback; every other name goes nowhere.
                                   "--host-resolver-rules=MAP evil.test 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE localhost, "
-                                  "EXCLUDE 127.0.0.1, EXCLUDE 0.0.0.0, EXCLUDE " + std::string(kNetworkAddress)};
+                                  "EXCLUDE 127.0.0.1, EXCLUDE 0.0.0.0, EXCLUDE " +
+                                      std::string(kNetworkAddress)};
     if (dump) args.push_back("--dump-dom");
     args.push_back(url);
     ChildProcess chromium;
@@ -161,7 +171,8 @@ TEST_P(BrowserPages, NothingChangesAndNothingIsRead) {
   EXPECT_FALSE(LanAccess());
   const std::string requests = core_->Output().substr(outputBefore);
   // Every attempt reached the API, at the network address and through loopback, and was refused.
-  for (const char* route : {"/deleteProxy", "/changeSession", "/setLanAccess", "/addProxy", "/manualChange", "/getProxyList"}) {
+  for (const char* route :
+       {"/deleteProxy", "/changeSession", "/setLanAccess", "/addProxy", "/manualChange", "/getProxyList"}) {
     for (const std::string source : {"127.0.0.1", kNetworkAddress}) {
       SCOPED_TRACE(source + " " + route);
       EXPECT_EQ(requests.find("| 200 | " + source + " | GET \"" + route), std::string::npos);
@@ -192,7 +203,8 @@ TEST_F(BrowserTest, ThePageGivenTheSecretDoesChangeThings) {
   EXPECT_TRUE(LanAccess());
   EXPECT_NE(Proxies(), before);
   bool read = false;
-  for (const std::string& report : pages_->Reports()) read = read || report.find("read {\"code\":1") != std::string::npos;
+  for (const std::string& report : pages_->Reports())
+    read = read || report.find("read {\"code\":1") != std::string::npos;
   EXPECT_TRUE(read) << "the CORS read of a same-site page with the secret succeeds";
 }
 

@@ -34,7 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"script_at_127_range", With(Script(), [](Caller& c) { c.host = "127.3.2.1"; }), true},
         CallerCase{"script_at_v6_loopback", With(Script(), [](Caller& c) { c.host = "[::1]:9000"; }), true},
         CallerCase{"address_bar_sec_fetch_none", With(Script(), [](Caller& c) { c.secFetchSite = "none"; }), true},
-        CallerCase{"no_host_header", With(Script(), [](Caller& c) { c.hasHost = false; c.host = ""; }), false},
+        CallerCase{"no_host_header",
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasHost = false;
+                          c.host = "";
+                        }),
+                   false},
         CallerCase{"host_0_0_0_0", With(Script(), [](Caller& c) { c.host = "0.0.0.0:9000"; }), false},
         CallerCase{"host_network_address", With(Script(), [](Caller& c) { c.host = "10.77.0.1:9000"; }), false},
         CallerCase{"host_v4_mapped_loopback", With(Script(), [](Caller& c) { c.host = "[::ffff:127.0.0.1]:9000"; }),
@@ -43,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"host_localhost_lookalike", With(Script(), [](Caller& c) { c.host = "localhost.evil.example"; }),
                    false},
         CallerCase{"page_at_localhost_other_port",
-                   With(Script(), [](Caller& c) { c.origin = "http://localhost:3000"; c.secFetchSite = "same-site"; }),
+                   With(Script(),
+                        [](Caller& c) {
+                          c.origin = "http://localhost:3000";
+                          c.secFetchSite = "same-site";
+                        }),
                    false},
         CallerCase{"same_origin_fetch", With(Script(), [](Caller& c) { c.secFetchSite = "same-origin"; }), false},
         CallerCase{"cross_site_fetch", With(Script(), [](Caller& c) { c.secFetchSite = "cross-site"; }), false},
@@ -51,20 +61,55 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"other_machine_at_loopback_host", With(Script(), [](Caller& c) { c.onThisMachine = false; }), false},
         CallerCase{"address_not_admitted", With(Script(), [](Caller& c) { c.addressAdmitted = false; }), false},
         CallerCase{"secret_at_network_address",
-                   With(Script(), [](Caller& c) { c.hasSecret = true; c.host = "10.77.0.1:9000"; }), true},
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.host = "10.77.0.1:9000";
+                        }),
+                   true},
         CallerCase{"secret_from_other_machine",
-                   With(Script(), [](Caller& c) { c.hasSecret = true; c.onThisMachine = false; c.host = "10.77.0.1"; }),
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.onThisMachine = false;
+                          c.host = "10.77.0.1";
+                        }),
                    true},
         CallerCase{"secret_from_local_origin",
-                   With(Script(), [](Caller& c) { c.hasSecret = true; c.origin = "http://localhost:3000"; }), true},
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.origin = "http://localhost:3000";
+                        }),
+                   true},
         CallerCase{"secret_but_foreign_origin",
-                   With(Script(), [](Caller& c) { c.hasSecret = true; c.origin = "https://evil.example"; }), false},
-        CallerCase{"secret_but_cross_site", With(Script(), [](Caller& c) { c.hasSecret = true; c.secFetchSite = "cross-site"; }),
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.origin = "https://evil.example";
+                        }),
                    false},
-        CallerCase{"secret_but_rebound_name", With(Script(), [](Caller& c) { c.hasSecret = true; c.host = "evil.example"; }),
+        CallerCase{"secret_but_cross_site",
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.secFetchSite = "cross-site";
+                        }),
+                   false},
+        CallerCase{"secret_but_rebound_name",
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.host = "evil.example";
+                        }),
                    false},
         CallerCase{"secret_but_address_not_admitted",
-                   With(Script(), [](Caller& c) { c.hasSecret = true; c.addressAdmitted = false; }), false}),
+                   With(Script(),
+                        [](Caller& c) {
+                          c.hasSecret = true;
+                          c.addressAdmitted = false;
+                        }),
+                   false}),
     [](const auto& test) { return test.param.name; });
 
 TEST(SecretMatches, OnlyTheWholeSecret) {

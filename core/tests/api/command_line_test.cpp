@@ -107,9 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, PasswordFormTest,
                          ::testing::Values(PasswordForm::Environment, PasswordForm::File, PasswordForm::StandardInput),
                          [](const auto& test) {
                            switch (test.param) {
-                             case PasswordForm::Environment: return "Environment";
-                             case PasswordForm::File: return "File";
-                             case PasswordForm::StandardInput: return "StandardInput";
+                             case PasswordForm::Environment:
+                               return "Environment";
+                             case PasswordForm::File:
+                               return "File";
+                             case PasswordForm::StandardInput:
+                               return "StandardInput";
                            }
                            return "";
                          });
@@ -131,8 +134,9 @@ TEST(DataAndLogOptionsTest, TheDataDirHoldsTheStateAndLogsGoWhereAsked) {
   const fs::path data = dir.path() / "state" / "core";
   {
     const std::int64_t api = FreePort();
-    ChildProcess core(CoreLaunch(dir, api, {"--password-file", file.string(), "--data-dir", data.string(),
-                                            "--log-dir", (dir.path() / "logs").string(), "--allow-lan"}));
+    ChildProcess core(CoreLaunch(dir, api,
+                                 {"--password-file", file.string(), "--data-dir", data.string(), "--log-dir",
+                                  (dir.path() / "logs").string(), "--allow-lan"}));
     ASSERT_TRUE(ApiServes(core, api)) << ReadFile(dir.path() / "err.txt");
     EXPECT_EQ(core.Stop(), 0);
   }
@@ -147,8 +151,9 @@ TEST(DataAndLogOptionsTest, TheDataDirHoldsTheStateAndLogsGoWhereAsked) {
   // the file alone).
   // An allow-list of its own replaces the list.
   const std::int64_t api = FreePort();
-  ChildProcess core(CoreLaunch(dir, api, {"--password-file", file.string(), "--data-dir", data.string(), "--log-stderr",
-                                          "--allowed-clients", "192.168.1.0/24,2001:db8::/32"}));
+  ChildProcess core(CoreLaunch(dir, api,
+                               {"--password-file", file.string(), "--data-dir", data.string(), "--log-stderr",
+                                "--allowed-clients", "192.168.1.0/24,2001:db8::/32"}));
   ASSERT_TRUE(ApiServes(core, api));
   EXPECT_EQ(core.Stop(), 0);
   EXPECT_NE(ReadFile(dir.path() / "err.txt").find("[INFO][server.cpp:"), std::string::npos);

@@ -26,7 +26,8 @@ void ExpectFileListenersAndListAgree(const CoreProcess& core) {
     const std::int64_t index = proxy["index"];
     EXPECT_TRUE(indexes.insert(index).second) << "index " << index << " stored twice";
     json ports = json::array();
-    for (std::int64_t port = proxy["port"]; port < proxy["port"].get<std::int64_t>() + proxy["multiply"].get<std::int64_t>(); ++port) {
+    for (std::int64_t port = proxy["port"];
+         port < proxy["port"].get<std::int64_t>() + proxy["multiply"].get<std::int64_t>(); ++port) {
       ports.push_back(port);
       EXPECT_TRUE(Accepts(port)) << port;
     }
@@ -77,7 +78,8 @@ TEST(ConcurrencyTest, SoakOfMixedRequestsWithTrafficFlowing) {
   test_support::SimulatorProcess sim;
   ASSERT_TRUE(sim.Ready()) << sim.Problem();
   CoreProcess core("demo", "demo-pass-2024");
-  const json traffic_proxy = {{"multiply", 2}, {"zone", "resi"}, {"session_time", 5}, {"proxy_url", sim.UpstreamAddress()}};
+  const json traffic_proxy = {
+      {"multiply", 2}, {"zone", "resi"}, {"session_time", 5}, {"proxy_url", sim.UpstreamAddress()}};
   std::vector<std::int64_t> traffic_ports;
   for (int i = 0; i < 4; ++i) {
     const json added = AddProxy(core, traffic_proxy);
@@ -126,7 +128,9 @@ TEST(ConcurrencyTest, SoakOfMixedRequestsWithTrafficFlowing) {
               answer = core.Envelope("/getProxyDetailList");
             } else {
               const OwnProxy& p = own.back();
-              answer = ChangeProxy(core, {{"index", p.index}, {"port", p.port}, {"multiply", p.multiply},
+              answer = ChangeProxy(core, {{"index", p.index},
+                                          {"port", p.port},
+                                          {"multiply", p.multiply},
                                           {"name", "w" + std::to_string(w) + "-" + std::to_string(i)},
                                           {"proxy_url", sim.UpstreamAddress()}});
             }

@@ -78,13 +78,19 @@ class ManualChangeTest : public ::testing::Test {
 };
 
 TEST_F(ManualChangeTest, ReplacesEveryProxyListenerAndTheFile) {
-  const json replacement = {
-      {"proxy_url", "elsewhere.test:1"}, {"proxy_service_type", "socks"}, {"proxy_name", "Mine"},
-      {"contact",
-       {{"proxies",
-         {{{"index", 7}, {"name", "seven"}, {"port", base_ + 10}, {"multiply", 2}, {"proxy_url", "up.test:9"},
-           {"username", "mallory"}, {"password", "stolen"}},
-          {{"index", 3}, {"name", "three"}, {"port", base_ + 20}, {"multiply", 1}}}}}}};
+  const json replacement = {{"proxy_url", "elsewhere.test:1"},
+                            {"proxy_service_type", "socks"},
+                            {"proxy_name", "Mine"},
+                            {"contact",
+                             {{"proxies",
+                               {{{"index", 7},
+                                 {"name", "seven"},
+                                 {"port", base_ + 10},
+                                 {"multiply", 2},
+                                 {"proxy_url", "up.test:9"},
+                                 {"username", "mallory"},
+                                 {"password", "stolen"}},
+                                {{"index", 3}, {"name", "three"}, {"port", base_ + 20}, {"multiply", 1}}}}}}};
   EXPECT_EQ(ManualChange(core_, replacement), json({{"code", 1}, {"data", "success!"}, {"msg", "ok"}}));
 
   const json listed = core_.Envelope("/getProxyDetailList")["data"];
@@ -122,7 +128,8 @@ TEST_F(ManualChangeTest, ABusyPortIsLeftOutNotMoved) {
   EXPECT_EQ(ManualChange(core_, ProxyList({{{"index", 1}, {"port", base_ + 30}, {"multiply", 3}}}))["code"], 1);
   EXPECT_EQ(StoredProxies(core_)[0]["port"], base_ + 30);
   const json file = json::parse(core_.ConfigFileText());
-  EXPECT_EQ(file["contact"]["proxies"][0]["open_ports"], json({std::to_string(base_ + 30), std::to_string(base_ + 32)}));
+  EXPECT_EQ(file["contact"]["proxies"][0]["open_ports"],
+            json({std::to_string(base_ + 30), std::to_string(base_ + 32)}));
   EXPECT_TRUE(Accepts(base_ + 32));
 }
 
@@ -134,11 +141,23 @@ TEST_F(ManualChangeTest, AThousandProxiesFitInOneRequest) {
   std::vector<json> proxies;
   for (std::int64_t i = 0; i < kCount; ++i) {
     const std::int64_t port = first + i;
-    proxies.push_back({{"index", i + 1}, {"name", "office proxy " + std::to_string(i + 1)}, {"zone", "resi"},
-                       {"country", "us"}, {"state", "california"}, {"city", "losangeles"}, {"asn", ""},
-                       {"session", 0}, {"session_time", 10}, {"ip_type", 2}, {"port", port}, {"multiply", 1},
-                       {"username", ""}, {"password", ""}, {"proxy_url", "127.0.0.1:14950"},
-                       {"proxy_server_region", "America"}, {"open_ports", {std::to_string(port)}}});
+    proxies.push_back({{"index", i + 1},
+                       {"name", "office proxy " + std::to_string(i + 1)},
+                       {"zone", "resi"},
+                       {"country", "us"},
+                       {"state", "california"},
+                       {"city", "losangeles"},
+                       {"asn", ""},
+                       {"session", 0},
+                       {"session_time", 10},
+                       {"ip_type", 2},
+                       {"port", port},
+                       {"multiply", 1},
+                       {"username", ""},
+                       {"password", ""},
+                       {"proxy_url", "127.0.0.1:14950"},
+                       {"proxy_server_region", "America"},
+                       {"open_ports", {std::to_string(port)}}});
   }
   const std::string query = ConfigQuery(ProxyList(proxies));
   ASSERT_GT(query.size(), 400'000u);
@@ -163,18 +182,20 @@ TEST_F(ManualChangeTest, RefusalsChangeNothing) {
     return json{{"index", index}, {"port", port}, {"multiply", multiply}};
   };
   const std::int64_t p = base_ + 20;
-  ExpectRefusals(core_, "/manualChange", {
-      {"no config", "", "config is invalid"},
-      {"not JSON", "config=%7B", "config is invalid"},
-      {"proxies not a list", ConfigQuery({{"contact", {{"proxies", 1}}}}), "config is invalid"},
-      {"too many ports", ConfigQuery(ProxyList({proxy(1, p, 1001)})), "config is invalid"},
-      {"negative ports", ConfigQuery(ProxyList({proxy(1, p, -1)})), "config is invalid"},
-      {"port 0", ConfigQuery(ProxyList({proxy(1, 0, 1)})), "config is invalid"},
-      {"past the last port", ConfigQuery(ProxyList({proxy(1, 65535, 2)})), "config is invalid"},
-      {"repeated index", ConfigQuery(ProxyList({proxy(1, p, 1), proxy(1, p + 5, 1)})), "index repeat"},
-      {"second inside the first", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p + 2, 1)})), "port error"},
-      {"first inside the second", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p - 10, 20)})), "port error"},
-  });
+  ExpectRefusals(
+      core_, "/manualChange",
+      {
+          {"no config", "", "config is invalid"},
+          {"not JSON", "config=%7B", "config is invalid"},
+          {"proxies not a list", ConfigQuery({{"contact", {{"proxies", 1}}}}), "config is invalid"},
+          {"too many ports", ConfigQuery(ProxyList({proxy(1, p, 1001)})), "config is invalid"},
+          {"negative ports", ConfigQuery(ProxyList({proxy(1, p, -1)})), "config is invalid"},
+          {"port 0", ConfigQuery(ProxyList({proxy(1, 0, 1)})), "config is invalid"},
+          {"past the last port", ConfigQuery(ProxyList({proxy(1, 65535, 2)})), "config is invalid"},
+          {"repeated index", ConfigQuery(ProxyList({proxy(1, p, 1), proxy(1, p + 5, 1)})), "index repeat"},
+          {"second inside the first", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p + 2, 1)})), "port error"},
+          {"first inside the second", ConfigQuery(ProxyList({proxy(1, p, 5), proxy(2, p - 10, 20)})), "port error"},
+      });
   EXPECT_EQ(StoredProxies(core_), before);
   EXPECT_EQ(core_.ConfigFileText(), file_before);
   EXPECT_TRUE(Accepts(base_));

@@ -111,7 +111,8 @@ TEST_F(HttpServerTest, LocalOriginGetsTheHeadersOnAnAnswerAndNoOriginGetsNone) {
   const Answer plain = Get("/ok");
   EXPECT_EQ(plain.status, 200);
   EXPECT_EQ(plain.body, R"({"code":1,"data":"fine","msg":"ok"})");
-  for (const auto& [name, value] : plain.headers) EXPECT_EQ(name.rfind("Access-Control-", 0), std::string::npos) << name;
+  for (const auto& [name, value] : plain.headers)
+    EXPECT_EQ(name.rfind("Access-Control-", 0), std::string::npos) << name;
 }
 
 TEST_F(HttpServerTest, WebPagesOfOtherSitesAreRefused) {
@@ -148,7 +149,9 @@ TEST_F(HttpServerTest, WithoutTheSecretOnlyALoopbackHostWithoutOriginIsServed) {
   };
   const std::string port = std::to_string(port_);
   const std::vector<Case> cases{
-      {"page at localhost on another port", "GET", {{"Origin", "http://localhost:3000"}, {"Sec-Fetch-Site", "same-site"}},
+      {"page at localhost on another port",
+       "GET",
+       {{"Origin", "http://localhost:3000"}, {"Sec-Fetch-Site", "same-site"}},
        200},
       {"preflight from localhost", "OPTIONS", {{"Origin", "http://127.0.0.1:8080"}}, 204},
       {"same-origin fetch", "GET", {{"Sec-Fetch-Site", "same-origin"}, {"Host", "localhost"}}, 200},
@@ -177,7 +180,8 @@ TEST_F(HttpServerTest, RouteHandlersDoNotSeeTheSecretAsAParameter) {
 }
 
 TEST_F(HttpServerTest, UnknownPathsAndMethodsAreNotFound) {
-  for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{{"POST", "/ok"}, {"GET", "/nope"}}) {
+  for (const auto& [method, target] :
+       std::vector<std::pair<std::string, std::string>>{{"POST", "/ok"}, {"GET", "/nope"}}) {
     SCOPED_TRACE(method + " " + target);
     const Answer answer = Request(port_, method, target);
     EXPECT_EQ(answer.status, 404);
@@ -256,7 +260,8 @@ TEST_F(HttpServerTest, ARequestLineUpToTheBoundIsServedAndALongerOneIs414) {
   const std::size_t longest = kLineMax - kLineOverhead - path.size();
   const LongAnswer served = LongGet(port_, path, longest);
   EXPECT_EQ(served.status_line, "HTTP/1.1 200 OK");
-  EXPECT_TRUE(served.body == R"({"code":1,"data":{"a":")" + std::string(longest, 'x') + R"(","b":null,"c":null},"msg":"ok"})");
+  EXPECT_TRUE(served.body ==
+              R"({"code":1,"data":{"a":")" + std::string(longest, 'x') + R"(","b":null,"c":null},"msg":"ok"})");
 
   const LongAnswer refused = LongGet(port_, path, longest + 1);
   EXPECT_EQ(refused.status_line, "HTTP/1.1 414 URI Too Long");

@@ -74,10 +74,11 @@ class LanAccessTest : public ::testing::Test {
     std::string reason;
     machines_ = MakeTwoMachines(reason);
     if (!machines_.server) GTEST_SKIP() << reason;
-    core_ = std::make_unique<CoreInNamespace>(*machines_.server, R"({"proxy_url":"127.0.0.1:1","contact":{"proxies":[]}})");
+    core_ =
+        std::make_unique<CoreInNamespace>(*machines_.server, R"({"proxy_url":"127.0.0.1:1","contact":{"proxies":[]}})");
     // The upstream is a closed port inside the namespace: an admitted client gets as far as the dial.
-    ASSERT_EQ(core_->Get("127.0.0.1", "/addProxy?" + ConfigQuery(ProxyJson(kProxyPort, 1, "127.0.0.1:1"))).Json()["code"],
-              1);
+    ASSERT_EQ(
+        core_->Get("127.0.0.1", "/addProxy?" + ConfigQuery(ProxyJson(kProxyPort, 1, "127.0.0.1:1"))).Json()["code"], 1);
   }
 
   // From the other machine.
@@ -154,7 +155,8 @@ TEST_F(LanAccessTest, TheSwitchIsKeptInAllowedClientsAndOtherRoutesLeaveIt) {
   EXPECT_FALSE(file.contains("allowed_clients")) << file.dump();
   // Other routes keep what the switch wrote.
   SetLanAccess(true);
-  ASSERT_EQ(core_->Get("127.0.0.1", "/manualChange?config=" + QueryValue(R"({"contact":{"proxies":[]}})")).Json()["code"], 1);
+  ASSERT_EQ(
+      core_->Get("127.0.0.1", "/manualChange?config=" + QueryValue(R"({"contact":{"proxies":[]}})")).Json()["code"], 1);
   EXPECT_EQ(core_->Get("127.0.0.1", "/getLanAccess").Json()["data"]["enabled"], true);
   EXPECT_EQ(core_->Get("127.0.0.1", "/setLanAccess?enabled=yes").Json()["msg"], "enabled is invalid");
 }

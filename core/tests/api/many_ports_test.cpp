@@ -44,7 +44,8 @@ std::string DescriptorTargets(pid_t pid) {
   std::string targets;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    targets += entry.path().filename().string() + " -> " + std::filesystem::read_symlink(entry.path(), ec).string() + "\n";
+    targets +=
+        entry.path().filename().string() + " -> " + std::filesystem::read_symlink(entry.path(), ec).string() + "\n";
   }
   return targets;
 }
@@ -90,8 +91,11 @@ TEST(ManyPortsTest, TenThousandPortsOpenServeAndGiveTheirDescriptorsBack) {
   std::vector<std::int64_t> firstPorts;
   std::vector<std::int64_t> indexes;
   for (int i = 0; i < kProxies; ++i) {
-    const json added = AddProxy(core, {{"name", "many" + std::to_string(i)}, {"zone", "resi"}, {"port", 0},
-                                       {"multiply", kPortsEach}, {"proxy_url", sim.UpstreamAddress()}});
+    const json added = AddProxy(core, {{"name", "many" + std::to_string(i)},
+                                       {"zone", "resi"},
+                                       {"port", 0},
+                                       {"multiply", kPortsEach},
+                                       {"proxy_url", sim.UpstreamAddress()}});
     ASSERT_EQ(added["code"], 1) << added["msg"];
     ASSERT_EQ(added["data"]["open_ports"].size(), static_cast<std::size_t>(kPortsEach));
     firstPorts.push_back(added["data"]["port"].get<std::int64_t>());
@@ -112,7 +116,8 @@ TEST(ManyPortsTest, TenThousandPortsOpenServeAndGiveTheirDescriptorsBack) {
     EXPECT_EQ(proxies[i]["opened"], i + 1) << "proxy " << i;
     EXPECT_FALSE(proxies[i].contains("ports")) << "per-port figures only when asked for";
   }
-  const json withPorts = core.Envelope("/getProxyStats?ports=1&index=" + std::to_string(indexes[2]))["data"]["proxies"][0]["ports"];
+  const json withPorts =
+      core.Envelope("/getProxyStats?ports=1&index=" + std::to_string(indexes[2]))["data"]["proxies"][0]["ports"];
   ASSERT_EQ(withPorts.size(), static_cast<std::size_t>(kPortsEach));
   std::int64_t portsOpened = 0;
   for (const json& port : withPorts) portsOpened += port["opened"].get<std::int64_t>();
@@ -141,7 +146,8 @@ TEST(ManyPortsTest, PortsBeyondTheOpenFileLimitAreRefusedWholeWithTheLimitNamed)
     EXPECT_EQ(answer["code"], -1) << answer;
     const std::string msg = answer["msg"];
     EXPECT_EQ(msg.rfind(refusal, 0), 0u) << msg;
-    EXPECT_NE(msg.find(" of the limit of 900 are open; raise the open-file limit (LimitNOFILE"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(" of the limit of 900 are open; raise the open-file limit (LimitNOFILE"), std::string::npos)
+        << msg;
   };
 
   expectRefused(AddProxy(core, ProxyJson(base, 1000)));
@@ -157,8 +163,12 @@ TEST(ManyPortsTest, PortsBeyondTheOpenFileLimitAreRefusedWholeWithTheLimitNamed)
   EXPECT_EQ(StoredProxies(core)[0]["multiply"], 10) << "the stored proxy is unchanged";
 
   // A whole new list: the ten open ports close first, so they count as free.
-  const json list = {{"contact", {{"proxies", json::array({{{"index", 1}, {"port", base}, {"multiply", 1000},
-                                                             {"proxy_url", "upstream.test"}, {"zone", "resi"}}})}}}};
+  const json list = {{"contact",
+                      {{"proxies", json::array({{{"index", 1},
+                                                 {"port", base},
+                                                 {"multiply", 1000},
+                                                 {"proxy_url", "upstream.test"},
+                                                 {"zone", "resi"}}})}}}};
   expectRefused(core.Envelope("/manualChange?" + ConfigQuery(list)));
   EXPECT_TRUE(Accepts(static_cast<int>(base))) << "the current proxy stays as it was";
   EXPECT_EQ(StoredProxies(core)[0]["multiply"], 10);

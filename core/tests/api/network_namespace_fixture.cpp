@@ -90,10 +90,8 @@ bool NetworkNamespace::Spawn(ChildProcess& child, const fs::path& program, const
                              const fs::path& work_dir, const fs::path& output) const {
   std::vector<std::string> words{IpProgram().string(), "netns", "exec", name_, program.string()};
   words.insert(words.end(), args.begin(), args.end());
-  return child.Start({.args = words,
-                      .dir = work_dir,
-                      .out = test_support::ToFile(output),
-                      .err = test_support::WithOutput()});
+  return child.Start(
+      {.args = words, .dir = work_dir, .out = test_support::ToFile(output), .err = test_support::WithOutput()});
 }
 
 TwoMachines MakeTwoMachines(std::string& reason) {

@@ -22,21 +22,21 @@ TEST_P(FindAvailablePortsRangeTest, FindsTheLowestFreeRun) {
   EXPECT_EQ(findAvailablePortsRange(c.used, 10000, 60000, c.count), c.start);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindAvailablePortsRangeTest,
-    ::testing::Values(
-        AllocationCase{"nothing_used", {}, 5, 10000},
-        AllocationCase{"after_a_run", {10000, 10001, 10002, 10003, 10004}, 3, 10005},
-        AllocationCase{"gap_too_small", {10002, 10004}, 3, 10005},
-        AllocationCase{"gap_fits_exactly", {10003, 10000}, 2, 10001},
-        AllocationCase{"duplicates", {10000, 10000, 10001}, 1, 10002},
-        AllocationCase{"last_run_reaches_the_end", {10000, 59998}, 2, 10001},
-        AllocationCase{"used_below_the_range_ignored", {1080, 10000}, 2, 10001},
-        AllocationCase{"used_above_the_range_ignored", {60500}, 5, 10000},
-        AllocationCase{"whole_range", {}, 50001, 10000},
-        AllocationCase{"larger_than_the_range", {}, 50002, std::nullopt},
-        AllocationCase{"no_room_at_the_end", {10000, 59999}, 49999, std::nullopt}),
-    [](const ::testing::TestParamInfo<AllocationCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FindAvailablePortsRangeTest,
+                         ::testing::Values(AllocationCase{"nothing_used", {}, 5, 10000},
+                                           AllocationCase{"after_a_run", {10000, 10001, 10002, 10003, 10004}, 3, 10005},
+                                           AllocationCase{"gap_too_small", {10002, 10004}, 3, 10005},
+                                           AllocationCase{"gap_fits_exactly", {10003, 10000}, 2, 10001},
+                                           AllocationCase{"duplicates", {10000, 10000, 10001}, 1, 10002},
+                                           AllocationCase{"last_run_reaches_the_end", {10000, 59998}, 2, 10001},
+                                           AllocationCase{"used_below_the_range_ignored", {1080, 10000}, 2, 10001},
+                                           AllocationCase{"used_above_the_range_ignored", {60500}, 5, 10000},
+                                           AllocationCase{"whole_range", {}, 50001, 10000},
+                                           AllocationCase{"larger_than_the_range", {}, 50002, std::nullopt},
+                                           AllocationCase{"no_room_at_the_end", {10000, 59999}, 49999, std::nullopt}),
+                         [](const ::testing::TestParamInfo<AllocationCase>& test) {
+                           return std::string(test.param.name);
+                         });
 
 TEST(AllocatePortsTest, GivesTheRunOrTheFailureText) {
   const auto ports = allocatePorts(10000, 60000, {10000}, 3);

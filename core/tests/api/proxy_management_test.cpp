@@ -60,8 +60,12 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
   EXPECT_EQ(first["data"]["name"], "a<b&c");
 
   // Credentials in the request are replaced by the account's, which are never handed out.
-  const json second = AddProxy(core, {{"multiply", 3}, {"proxy_url", "upstream.test:8080"}, {"session", 7},
-                                      {"username", "mallory"}, {"password", "stolen"}, {"open_ports", {"1"}}});
+  const json second = AddProxy(core, {{"multiply", 3},
+                                      {"proxy_url", "upstream.test:8080"},
+                                      {"session", 7},
+                                      {"username", "mallory"},
+                                      {"password", "stolen"},
+                                      {"open_ports", {"1"}}});
   ASSERT_EQ(second["code"], 1) << second;
   EXPECT_EQ(second["data"]["index"], 2);
   EXPECT_EQ(second["data"]["port"], second_port);
@@ -83,8 +87,17 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
 
   const json list = core.Envelope("/getProxyList")["data"]["contact"]["proxies"];
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1], json({{"index", 2}, {"name", ""}, {"zone", ""}, {"country", ""}, {"state", ""}, {"city", ""},
-                           {"asn", ""}, {"session_time", 0}, {"ip_type", 0}, {"port", second_port}, {"multiply", 3}}));
+  EXPECT_EQ(list[1], json({{"index", 2},
+                           {"name", ""},
+                           {"zone", ""},
+                           {"country", ""},
+                           {"state", ""},
+                           {"city", ""},
+                           {"asn", ""},
+                           {"session_time", 0},
+                           {"ip_type", 0},
+                           {"port", second_port},
+                           {"multiply", 3}}));
   EXPECT_EQ(StoredProxies(core)[0]["proxy_url"], "upstream.test:4950");
   ExpectFileMatchesDetailList(core);
   const std::string file = core.ConfigFileText();
@@ -95,20 +108,23 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
 TEST(AddProxyTest, RefusalsNameTheProblemAndStoreNothing) {
   CoreProcess core;
   const std::int64_t free = FreePortRun(2);
-  ExpectRefusals(core, "/addProxy", {
-      {"no config", "", "config is invalid"},
-      {"not JSON", "config=%7Bport", "config is invalid"},
-      {"not an object", "config=%5B1%5D", "config is invalid"},
-      {"port as text", ConfigQuery({{"port", "10000"}, {"multiply", 1}}), "config is invalid"},
-      {"too many ports", ConfigQuery(ProxyJson(free, 1001)), "Port format must be less than or equal to 1000"},
-      {"no ports", ConfigQuery(ProxyJson(free, 0)), "Port format must be less than or equal to 1000"},
-      {"negative ports", ConfigQuery(ProxyJson(free, -1)), "Port format must be less than or equal to 1000"},
-      {"negative port", ConfigQuery(ProxyJson(-3, 5)), "port error"},
-      {"no upstream", ConfigQuery(ProxyJson(free, 1, "")), "proxy url is null"},
-      {"sticky without a session time", ConfigQuery({{"ip_type", 2}, {"session_time", 0}, {"port", free}, {"multiply", 1}}),
-       "session_time must be 1 or more for a sticky proxy"},
-      {"start past the last port", ConfigQuery(ProxyJson(60001, 1)), "full of ports"},
-  });
+  ExpectRefusals(
+      core, "/addProxy",
+      {
+          {"no config", "", "config is invalid"},
+          {"not JSON", "config=%7Bport", "config is invalid"},
+          {"not an object", "config=%5B1%5D", "config is invalid"},
+          {"port as text", ConfigQuery({{"port", "10000"}, {"multiply", 1}}), "config is invalid"},
+          {"too many ports", ConfigQuery(ProxyJson(free, 1001)), "Port format must be less than or equal to 1000"},
+          {"no ports", ConfigQuery(ProxyJson(free, 0)), "Port format must be less than or equal to 1000"},
+          {"negative ports", ConfigQuery(ProxyJson(free, -1)), "Port format must be less than or equal to 1000"},
+          {"negative port", ConfigQuery(ProxyJson(-3, 5)), "port error"},
+          {"no upstream", ConfigQuery(ProxyJson(free, 1, "")), "proxy url is null"},
+          {"sticky without a session time",
+           ConfigQuery({{"ip_type", 2}, {"session_time", 0}, {"port", free}, {"multiply", 1}}),
+           "session_time must be 1 or more for a sticky proxy"},
+          {"start past the last port", ConfigQuery(ProxyJson(60001, 1)), "full of ports"},
+      });
   EXPECT_TRUE(StoredProxies(core).empty());
   EXPECT_EQ(PortList(core, "-1"), json::object());
   EXPECT_EQ(core.ConfigFileText(), Proxy::kDefaultConfigText);
@@ -205,8 +221,12 @@ TEST(ChangeProxyTest, NewSettingsReachTheRecordTheFileAndNewPorts) {
   ASSERT_EQ(AddProxy(core, ProxyJson(base, 2))["code"], 1);
 
   // No port: the proxy keeps its lowest listening one. The range grows by one port.
-  const json changed = ChangeProxy(core, {{"index", 1}, {"name", "renamed"}, {"country", "de"}, {"multiply", 3},
-                                          {"session_time", 10}, {"proxy_url", "other.test:1234"}});
+  const json changed = ChangeProxy(core, {{"index", 1},
+                                          {"name", "renamed"},
+                                          {"country", "de"},
+                                          {"multiply", 3},
+                                          {"session_time", 10},
+                                          {"proxy_url", "other.test:1234"}});
   EXPECT_EQ(changed, json({{"code", 1}, {"data", "change success"}, {"msg", "ok"}}));
   const json stored = StoredProxies(core)[0];
   EXPECT_EQ(stored["port"], base);
@@ -234,17 +254,20 @@ TEST(ChangeProxyTest, RefusalsChangeNothing) {
   const json before = StoredProxies(core);
   const std::string file_before = core.ConfigFileText();
 
-  ExpectRefusals(core, "/changeProxy", {
-      {"no config", "", "config is invalid"},
-      {"index as text", ConfigQuery({{"index", "1"}}), "config is invalid"},
-      {"no index", ConfigQuery({{"port", base}, {"multiply", 1}}), "index is required"},
-      {"no port and no listener", ConfigQuery({{"index", 5}, {"multiply", 1}}), "index is invalid"},
-      {"too many ports", ConfigQuery({{"index", 1}, {"multiply", 1001}}), "Port format must be less than or equal to 1000"},
-      {"negative port", ConfigQuery({{"index", 1}, {"port", -1}, {"multiply", 2}}), "port error"},
-      {"unknown index", ConfigQuery({{"index", 9}, {"port", base + 50}, {"multiply", 1}}), "index not exist"},
-      {"sticky without a session time", ConfigQuery({{"index", 1}, {"ip_type", 2}, {"session_time", 0}}),
-       "session_time must be 1 or more for a sticky proxy"},
-  });
+  ExpectRefusals(
+      core, "/changeProxy",
+      {
+          {"no config", "", "config is invalid"},
+          {"index as text", ConfigQuery({{"index", "1"}}), "config is invalid"},
+          {"no index", ConfigQuery({{"port", base}, {"multiply", 1}}), "index is required"},
+          {"no port and no listener", ConfigQuery({{"index", 5}, {"multiply", 1}}), "index is invalid"},
+          {"too many ports", ConfigQuery({{"index", 1}, {"multiply", 1001}}),
+           "Port format must be less than or equal to 1000"},
+          {"negative port", ConfigQuery({{"index", 1}, {"port", -1}, {"multiply", 2}}), "port error"},
+          {"unknown index", ConfigQuery({{"index", 9}, {"port", base + 50}, {"multiply", 1}}), "index not exist"},
+          {"sticky without a session time", ConfigQuery({{"index", 1}, {"ip_type", 2}, {"session_time", 0}}),
+           "session_time must be 1 or more for a sticky proxy"},
+      });
   EXPECT_EQ(StoredProxies(core), before);
   EXPECT_EQ(core.ConfigFileText(), file_before);
   EXPECT_EQ(PortList(core, "-1"), json({{"1", Ports(base, 2)}}));
@@ -256,14 +279,15 @@ TEST(DeleteProxyTest, RemovesInOrderAndStopsAtTheFirstUnknownIndex) {
   const std::int64_t base = FreePortRun(6);
   for (std::int64_t port : {base, base + 2, base + 4}) ASSERT_EQ(AddProxy(core, ProxyJson(port, 2))["code"], 1);
 
-  ExpectRefusals(core, "/deleteProxy", {
-      {"no index", "", "index is required "},
-      {"empty index", "index=", "index is required "},
-      {"not a list", "index=7", "config is invalid"},
-      {"not integers", "index=%5B%221%22%5D", "config is invalid"},
-      {"unknown index", "index=%5B7%5D", "index not exist"},
-      {"known then unknown", "index=%5B1%2C7%5D", "index not exist"},
-  });
+  ExpectRefusals(core, "/deleteProxy",
+                 {
+                     {"no index", "", "index is required "},
+                     {"empty index", "index=", "index is required "},
+                     {"not a list", "index=7", "config is invalid"},
+                     {"not integers", "index=%5B%221%22%5D", "config is invalid"},
+                     {"unknown index", "index=%5B7%5D", "index not exist"},
+                     {"known then unknown", "index=%5B1%2C7%5D", "index not exist"},
+                 });
   EXPECT_EQ(core.Get("/deleteProxy?index=%5B3%5D").body, R"({"code":1,"data":null,"msg":"ok"})");
 
   EXPECT_EQ(PortList(core, "-1"), json({{"2", Ports(base + 2, 2)}}));

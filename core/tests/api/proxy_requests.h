@@ -14,8 +14,12 @@
 namespace qor::Api::testing {
 
 // A proxy as a script would send it.
-inline nlohmann::json ProxyJson(std::int64_t port, std::int64_t multiply, const std::string& proxy_url = "upstream.test") {
-  return {{"name", "p" + std::to_string(port)}, {"zone", "resi"}, {"port", port}, {"multiply", multiply},
+inline nlohmann::json ProxyJson(std::int64_t port, std::int64_t multiply,
+                                const std::string& proxy_url = "upstream.test") {
+  return {{"name", "p" + std::to_string(port)},
+          {"zone", "resi"},
+          {"port", port},
+          {"multiply", multiply},
           {"proxy_url", proxy_url}};
 }
 

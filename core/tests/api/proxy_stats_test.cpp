@@ -47,9 +47,9 @@ bool EchoTunnel(std::int64_t port, Protocol protocol, const std::string& target,
   TestSocket socket = TestSocket::Connect(static_cast<int>(port), 20s);
   if (!socket.connected()) return false;
   const auto colon = target.rfind(':');
-  const bool open = protocol == Protocol::HttpConnect
-                        ? tunnel_test::HttpConnect(socket, target)
-                        : tunnel_test::Socks5Connect(socket, target.substr(0, colon), std::stoi(target.substr(colon + 1)));
+  const bool open = protocol == Protocol::HttpConnect ? tunnel_test::HttpConnect(socket, target)
+                                                      : tunnel_test::Socks5Connect(socket, target.substr(0, colon),
+                                                                                   std::stoi(target.substr(colon + 1)));
   return open && socket.Send(payload) && socket.ReadExactly(payload.size()) == payload;
 }
 
@@ -57,8 +57,13 @@ struct StatsFixture : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim.Ready()) << sim.Problem();
     port = FreePortRun(1);
-    const json added = AddProxy(core, {{"zone", "resi"}, {"country", "us"}, {"session_time", 10}, {"ip_type", 2},
-                                       {"port", port}, {"multiply", 1}, {"proxy_url", sim.UpstreamAddress()}});
+    const json added = AddProxy(core, {{"zone", "resi"},
+                                       {"country", "us"},
+                                       {"session_time", 10},
+                                       {"ip_type", 2},
+                                       {"port", port},
+                                       {"multiply", 1},
+                                       {"proxy_url", sim.UpstreamAddress()}});
     ASSERT_EQ(added["code"], 1) << added;
   }
 
@@ -79,8 +84,8 @@ struct StatsFixture : ::testing::Test {
 
 TEST_F(StatsFixture, CountersEqualAKnownLoadAndTheLastFailureNamesTheRefusal) {
   LoopbackServer target(tunnel_test::Echo);
-  constexpr int kTunnels = 4;       // of each protocol
-  constexpr int kRefused = 3;       // SOCKS5 clients whose own credentials the upstream refuses
+  constexpr int kTunnels = 4;               // of each protocol
+  constexpr int kRefused = 3;               // SOCKS5 clients whose own credentials the upstream refuses
   constexpr std::size_t kOctets = 300'000;  // each way, per tunnel
   EXPECT_EQ(Stats()["status"], "idle");
 
@@ -132,8 +137,8 @@ TEST_F(StatsFixture, ADeletedProxysFiguresDoNotComeBackWithItsIndex) {
   ASSERT_TRUE(EchoTunnel(port, Protocol::HttpConnect, target.address(), "counted"));
   ASSERT_EQ(SettledStats()["opened"], 1);
   ASSERT_EQ(core.Envelope("/deleteProxy?index=" + QueryValue("[1]"))["code"], 1);
-  const json again =
-      AddProxy(core, {{"zone", "resi"}, {"port", FreePortRun(1)}, {"multiply", 1}, {"proxy_url", sim.UpstreamAddress()}});
+  const json again = AddProxy(
+      core, {{"zone", "resi"}, {"port", FreePortRun(1)}, {"multiply", 1}, {"proxy_url", sim.UpstreamAddress()}});
   ASSERT_EQ(again["code"], 1) << again;
   ASSERT_EQ(again["data"]["index"], 1);
   const json stats = Stats();

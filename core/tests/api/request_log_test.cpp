@@ -48,7 +48,7 @@ bool EchoTunnel(std::int64_t port, bool socks, const LoopbackServer& target, con
 }
 
 json ProxyWith(std::int64_t port, const std::string& upstream) {
-  return {{"zone", "resi"}, {"country", "us"}, {"session_time", 10}, {"ip_type", 2},
+  return {{"zone", "resi"}, {"country", "us"}, {"session_time", 10},   {"ip_type", 2},
           {"port", port},   {"multiply", 1},   {"proxy_url", upstream}};
 }
 
@@ -216,9 +216,10 @@ TEST_F(RequestLogFixture, ClientRefusalsCarryTheCountersCauseAndText) {
   };
   const std::vector<Case> cases = {
       // The greeting is taken from one read: a request sent with it makes it too long.
-      {"SOCKS5 greeting and request in one write", std::string("\x05\x01\x00\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50", 13),
-       "socks5", "SOCKS5 handshake refused: "},
-      {"a body framed twice", "POST http://ip.sim/x HTTP/1.1\r\nHost: ip.sim\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+      {"SOCKS5 greeting and request in one write",
+       std::string("\x05\x01\x00\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50", 13), "socks5", "SOCKS5 handshake refused: "},
+      {"a body framed twice",
+       "POST http://ip.sim/x HTTP/1.1\r\nHost: ip.sim\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
        "http", "HTTP request refused: "},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {

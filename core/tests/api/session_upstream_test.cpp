@@ -17,8 +17,13 @@ TEST(SessionUpstreamTest, AChangedSessionIsSeenInTheNextUpstreamName) {
   ASSERT_TRUE(sim.Ready()) << sim.Problem();
   CoreProcess core("demo", "demo-pass-2024");
   const std::int64_t base = FreePortRun(2);
-  const json added = AddProxy(core, {{"zone", "resi"}, {"country", "us"}, {"session_time", 10}, {"ip_type", 2},
-                                     {"port", base}, {"multiply", 2}, {"proxy_url", sim.UpstreamAddress()}});
+  const json added = AddProxy(core, {{"zone", "resi"},
+                                     {"country", "us"},
+                                     {"session_time", 10},
+                                     {"ip_type", 2},
+                                     {"port", base},
+                                     {"multiply", 2},
+                                     {"proxy_url", sim.UpstreamAddress()}});
   ASSERT_EQ(added["code"], 1) << added;
 
   const auto session_on = [](std::int64_t port) {

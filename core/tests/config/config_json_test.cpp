@@ -28,14 +28,14 @@ std::vector<std::string> Keys(const Json& json) {
 }
 
 TEST(ConfigJson, EachViewWritesItsMembersInOrder) {
-  const std::vector<std::string> list{"index",        "name",    "zone", "country", "state",   "city",
-                                      "asn",          "session_time", "ip_type", "port", "multiply"};
+  const std::vector<std::string> list{"index", "name",         "zone",    "country", "state",   "city",
+                                      "asn",   "session_time", "ip_type", "port",    "multiply"};
   std::vector<std::string> detail = list;
   detail.insert(detail.end(), {"proxy_url", "proxy_server_region"});
-  const std::vector<std::string> whole{"index",    "name",     "zone",     "country",   "state",
-                                       "city",     "asn",      "session",  "session_time", "ip_type",
-                                       "port",     "multiply", "username", "password",  "proxy_url",
-                                       "proxy_server_region", "open_ports"};
+  const std::vector<std::string> whole{
+      "index",        "name",    "zone", "country",  "state",    "city",     "asn",       "session",
+      "session_time", "ip_type", "port", "multiply", "username", "password", "proxy_url", "proxy_server_region",
+      "open_ports"};
   EXPECT_EQ(Keys(ToJson(Sample(), ItemView::ItemConfig4Get)), list);
   EXPECT_EQ(Keys(ToJson(Sample(), ItemView::ItemDetailListConfig4Get)), detail);
   EXPECT_EQ(Keys(ToJson(Sample(), ItemView::ItemConfig)), whole);

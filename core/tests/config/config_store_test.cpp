@@ -198,10 +198,9 @@ TEST_F(ConfigStoreTest, InvalidFilesFailToLoad) {
 }
 
 TEST_F(ConfigStoreTest, ReadingIsCaseInsensitiveAndTolerant) {
-  WriteFile(FileOf("alice"),
-            R"({"PROXY_URL":"1.2.3.4:5","Proxy_Service_Type":"socks","unknown":{"x":[1]},)"
-            R"("proxy_name":null,"contact":{"proxies":[{"INDEX":7,"Name":"x<y","open_ports":null,)"
-            R"("username":"old","password":"oldpw"}]}})");
+  WriteFile(FileOf("alice"), R"({"PROXY_URL":"1.2.3.4:5","Proxy_Service_Type":"socks","unknown":{"x":[1]},)"
+                             R"("proxy_name":null,"contact":{"proxies":[{"INDEX":7,"Name":"x<y","open_ports":null,)"
+                             R"("username":"old","password":"oldpw"}]}})");
   ASSERT_FALSE(SetConfigPath("alice"));
   const Result<Config> loaded = ReadConfigList();
   ASSERT_FALSE(loaded.err) << loaded.err.Text();

@@ -34,18 +34,17 @@ TEST_P(LanAccessCases, ReadsAndWritesTheList) {
   EXPECT_FALSE(IsLanAccessOn(WithLanAccess(c.before, false)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LanAccessCases,
-    ::testing::Values(
-        LanCase{"no_list_is_local_only", std::nullopt, false, Lan(), std::nullopt},
-        LanCase{"empty_list", List{}, false, Lan(), std::nullopt},
-        LanCase{"hand_written_entries_stay", List{"203.0.113.0/24"}, false, Plus({"203.0.113.0/24"}, Lan()),
-                List{"203.0.113.0/24"}},
-        LanCase{"on", Lan(), true, Lan(), std::nullopt},
-        LanCase{"on_with_own_entry", Plus({"198.51.100.7"}, Lan()), true, Plus({"198.51.100.7"}, Lan()),
-                List{"198.51.100.7"}},
-        LanCase{"some_private_networks_only_is_off", List{"10.0.0.0/8", "192.168.0.0/16"}, false, Lan(), std::nullopt}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, LanAccessCases,
+                         ::testing::Values(LanCase{"no_list_is_local_only", std::nullopt, false, Lan(), std::nullopt},
+                                           LanCase{"empty_list", List{}, false, Lan(), std::nullopt},
+                                           LanCase{"hand_written_entries_stay", List{"203.0.113.0/24"}, false,
+                                                   Plus({"203.0.113.0/24"}, Lan()), List{"203.0.113.0/24"}},
+                                           LanCase{"on", Lan(), true, Lan(), std::nullopt},
+                                           LanCase{"on_with_own_entry", Plus({"198.51.100.7"}, Lan()), true,
+                                                   Plus({"198.51.100.7"}, Lan()), List{"198.51.100.7"}},
+                                           LanCase{"some_private_networks_only_is_off",
+                                                   List{"10.0.0.0/8", "192.168.0.0/16"}, false, Lan(), std::nullopt}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace qor::Proxy

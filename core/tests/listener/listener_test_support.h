@@ -48,8 +48,8 @@ inline ConnectionHandler EchoHandler(SeenSessions& seen) {
     char buf[256];
     for (;;) {
       std::error_code ec;
-      const std::size_t n = co_await connection.async_read_some(
-          asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+      const std::size_t n =
+          co_await connection.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
       if (ec) co_return;
       co_await asio::async_write(connection, asio::buffer(buf, n), asio::redirect_error(asio::use_awaitable, ec));
       if (ec) co_return;

@@ -141,8 +141,8 @@ TEST(ManagerTest, DeletedProxyStopsAcceptingButItsConnectionsGoOn) {
 
 TEST(ServerChannelTest, ClosingAPortOnPurposeIsNoAcceptError) {
   std::atomic<int> errors = 0;
-  auto channel = std::make_shared<ServerChannel>("127.0.0.1", 1, FreePort(), std::make_shared<const ItemConfig>(Item(1)),
-                                                 [&errors](const Error&) { ++errors; });
+  auto channel = std::make_shared<ServerChannel>(
+      "127.0.0.1", 1, FreePort(), std::make_shared<const ItemConfig>(Item(1)), [&errors](const Error&) { ++errors; });
   SeenSessions seen;
   ASSERT_FALSE(channel->ListenTCP(EchoHandler(seen)));
   channel->Close();
@@ -180,8 +180,8 @@ TEST(ManagerTest, CrashingConnectionTaskDoesNotEndThePort) {
     char buf[64];
     for (;;) {
       std::error_code ec;
-      const std::size_t n = co_await connection.async_read_some(
-          asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+      const std::size_t n =
+          co_await connection.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
       if (ec) co_return;
       if (buf[0] == '!') throw std::runtime_error("boom");
       co_await asio::async_write(connection, asio::buffer(buf, n), asio::use_awaitable);

@@ -38,8 +38,7 @@ TEST(CompressLogFile, FailuresLeaveTheSourceAndNoArchive) {
   test::WriteFile(dir / "a.log", "keep me\n");
 
   const Error missing = compressLogFile(dir / "gone.log", dir / "gone.log.gz");
-  EXPECT_EQ(missing.Text(),
-            "failed to open log file: open " + (dir / "gone.log") + ": No such file or directory");
+  EXPECT_EQ(missing.Text(), "failed to open log file: open " + (dir / "gone.log") + ": No such file or directory");
 
   const Error no_target_dir = compressLogFile(dir / "a.log", dir / "no/such/dir/a.log.gz");
   EXPECT_THAT(no_target_dir.Text(), StartsWith("failed to open compressed log file: open "));

@@ -38,11 +38,11 @@ TEST_F(FacadeTest, LinesNameTheirCallerAndListTheValues) {
   const int info_line = __LINE__ + 1;
   LOG_INFO("accept error , ERR:%s", Error("closed"), nullptr, std::vector<int>{8080, 8081}, 3);
 
-  EXPECT_EQ(ReadFile(todaysFile()),
-            "[ERROR][facade_test.cpp:" + std::to_string(error_line) +
-                "]2023/11/24 10:00:00 [ERROR:  bad input]\n"
-                "[INFO][facade_test.cpp:" + std::to_string(info_line) +
-                "]2023/11/24 10:00:00 [accept error , ERR:%s closed <nil> [8080 8081] 3]\n");
+  EXPECT_EQ(ReadFile(todaysFile()), "[ERROR][facade_test.cpp:" + std::to_string(error_line) +
+                                        "]2023/11/24 10:00:00 [ERROR:  bad input]\n"
+                                        "[INFO][facade_test.cpp:" +
+                                        std::to_string(info_line) +
+                                        "]2023/11/24 10:00:00 [accept error , ERR:%s closed <nil> [8080 8081] 3]\n");
 }
 
 TEST_F(FacadeTest, LineWithoutAKnownCallerHasTheLevelOnly) {
@@ -84,11 +84,11 @@ TEST_P(FacadeDebugTest, DebugOutputDecidesWhatGoesToStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Facade, FacadeDebugTest,
-    ::testing::Values(
-        DebugCase{"on", true,
-                  {"[DEBUG][facade_test.cpp:", "[INFO][facade_test.cpp:", "[ERROR][facade_test.cpp:"},
-                  {" [started]\n", " [failed]\n"}},
-        DebugCase{"off", false, {"[ERROR][facade_test.cpp:"}, {" [started]\n", " [failed]\n"}}),
+    ::testing::Values(DebugCase{"on",
+                                true,
+                                {"[DEBUG][facade_test.cpp:", "[INFO][facade_test.cpp:", "[ERROR][facade_test.cpp:"},
+                                {" [started]\n", " [failed]\n"}},
+                      DebugCase{"off", false, {"[ERROR][facade_test.cpp:"}, {" [started]\n", " [failed]\n"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(FacadeTest, UncreatableDirectoryReportsEveryLineAndCarriesOn) {
@@ -101,8 +101,8 @@ TEST_F(FacadeTest, UncreatableDirectoryReportsEveryLineAndCarriesOn) {
   LOG_ERROR("second");
   const std::string out = ::testing::internal::GetCapturedStdout();
 
-  const std::regex fail_line("write fail, msg\\(can't make directories for new logfile: mkdir " +
-                             parent + ": [^\n]+\\)\n");
+  const std::regex fail_line("write fail, msg\\(can't make directories for new logfile: mkdir " + parent +
+                             ": [^\n]+\\)\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(out, match, fail_line)) << out;
   EXPECT_EQ(out, match.str() + match.str());
@@ -118,8 +118,7 @@ TEST_F(FacadeTest, WriterRetriesAtEveryLineUntilTheFileCanBeOpened) {
   std::filesystem::remove(blocker);
   LOG_INFO("kept");
   EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::StartsWith("write fail, msg("));
-  EXPECT_THAT(ReadFile(blocker + "/logs/" + LogName("20231124")),
-              ::testing::EndsWith("]2023/11/24 10:00:00 [kept]\n"));
+  EXPECT_THAT(ReadFile(blocker + "/logs/" + LogName("20231124")), ::testing::EndsWith("]2023/11/24 10:00:00 [kept]\n"));
 }
 
 TEST_F(FacadeTest, ConcurrentLinesNeverMix) {

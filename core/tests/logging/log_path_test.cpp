@@ -71,8 +71,7 @@ TEST_P(ChooseLogDirTest, FallsBackToTheUserStateDirectory) {
   if (!GetParam().program_dir_writable) {
     test::WriteFile(dir / "bin", "a file where the program's directory should be");
   }
-  const std::string expected =
-      GetParam().expected == "<program>" ? program_dir : *in_tmp(GetParam().expected);
+  const std::string expected = GetParam().expected == "<program>" ? program_dir : *in_tmp(GetParam().expected);
 
   EXPECT_EQ(chooseLogDir(program_dir), expected);
   if (GetParam().program_dir_writable) {
@@ -85,10 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirCase{"writable_program_dir", true, "<tmp>/state", "<tmp>/home", "<program>"},
         DirCase{"xdg_state_home", false, "<tmp>/state", "<tmp>/home", "<tmp>/state/QorManager/logs"},
-        DirCase{"home_without_xdg", false, std::nullopt, "<tmp>/home",
-                "<tmp>/home/.local/state/QorManager/logs"},
-        DirCase{"relative_xdg_ignored", false, "state", "<tmp>/home",
-                "<tmp>/home/.local/state/QorManager/logs"},
+        DirCase{"home_without_xdg", false, std::nullopt, "<tmp>/home", "<tmp>/home/.local/state/QorManager/logs"},
+        DirCase{"relative_xdg_ignored", false, "state", "<tmp>/home", "<tmp>/home/.local/state/QorManager/logs"},
         DirCase{"nowhere_else", false, std::nullopt, std::nullopt, "<program>"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 

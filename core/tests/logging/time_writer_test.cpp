@@ -47,8 +47,7 @@ TEST_F(TimeWriterTest, DateChangeClosesYesterdaysFileCompressesItAndStartsTodays
 
   ASSERT_FALSE(written.err) << written.err.Text();
   EXPECT_EQ(written.value, 6u);
-  EXPECT_EQ(FileNames(dir.path()),
-            (std::set<std::string>{LogName("20231124") + ".gz", LogName("20231125")}));
+  EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{LogName("20231124") + ".gz", LogName("20231125")}));
   EXPECT_EQ(ReadGzip(dir / (LogName("20231124") + ".gz")), "late\nlater\n");
   EXPECT_EQ(ReadFile(dir / LogName("20231125")), "early\n");
 }
@@ -80,8 +79,7 @@ TEST_F(TimeWriterTest, OldFilesArePrunedAtTheNextRotationNeverAtStartUp) {
   writer.WaitForMill();
   const std::string out = ::testing::internal::GetCapturedStdout();
 
-  std::set<std::string> expected = {LogName("20230103") + ".gz", LogName("20230131") + ".gz",
-                                    LogName("20230201")};
+  std::set<std::string> expected = {LogName("20230103") + ".gz", LogName("20230131") + ".gz", LogName("20230201")};
   expected.insert(strangers.begin(), strangers.end());
   EXPECT_EQ(FileNames(dir.path()), expected);
   EXPECT_EQ(ReadGzip(dir / (LogName("20230131") + ".gz")), "start\n");
@@ -148,14 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"seven_digits", "QorManager.2023112.log", "mismatched date"},
         NameCase{"nine_digits", "QorManager.202311240.log", "mismatched date"},
         NameCase{"bare", "QorManager.log", "mismatched date"},
-        NameCase{"year_not_a_number", "QorManager.20x31124.log",
-                 "parsing year \"20x3\": invalid syntax"},
-        NameCase{"month_13", "QorManager.20231324.log",
-                 "parsing time \"2023-13-24 00:00:00\": month out of range"},
-        NameCase{"day_0", "QorManager.20231100.log",
-                 "parsing time \"2023-11-00 00:00:00\": day out of range"},
-        NameCase{"november_31", "QorManager.20231131.log",
-                 "parsing time \"2023-11-31 00:00:00\": day out of range"},
+        NameCase{"year_not_a_number", "QorManager.20x31124.log", "parsing year \"20x3\": invalid syntax"},
+        NameCase{"month_13", "QorManager.20231324.log", "parsing time \"2023-13-24 00:00:00\": month out of range"},
+        NameCase{"day_0", "QorManager.20231100.log", "parsing time \"2023-11-00 00:00:00\": day out of range"},
+        NameCase{"november_31", "QorManager.20231131.log", "parsing time \"2023-11-31 00:00:00\": day out of range"},
         NameCase{"month_not_a_number", "QorManager.2023ab24.log",
                  "parsing time \"2023-00-24 00:00:00\": month out of range"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"NotModified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 9\r\n\r\n", "GET", 304, true},
         ResponseCase{"Continue", "HTTP/1.1 100 Continue\r\n\r\n", "POST", 100, true, Kind::None},
         ResponseCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", "GET", 200, true, Kind::UntilClose},
-        ResponseCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "GET", 200, true, Kind::Chunked},
+        ResponseCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "GET", 200, true,
+                     Kind::Chunked},
         ResponseCase{"Closes", "HTTP/1.1 200 OK\r\nConnection: Keep-Alive, close\r\nContent-Length: 0\r\n\r\n", "GET",
                      200, false, Kind::Length, 0},
         ResponseCase{"OldVersionCloses", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\n", "GET", 200, false,
@@ -134,8 +135,8 @@ TEST(BodyScanner, FindsTheEndWhateverWayTheOctetsArrive) {
 
 TEST(BodyScanner, BadChunkSyntaxIsAnErrorAndAnOpenBodyIsNotDone) {
   const BodyFraming chunked{Kind::Chunked, 0};
-  for (const std::string bad : {"zz\r\n", "\r\n", "4\nwiki\r\n", "4\r\nwikiX\r\n", "1;\n", "0\r\n\n",
-                                "10000000000000000\r\n"}) {
+  for (const std::string bad :
+       {"zz\r\n", "\r\n", "4\nwiki\r\n", "4\r\nwikiX\r\n", "1;\n", "0\r\n\n", "10000000000000000\r\n"}) {
     EXPECT_EQ(BodyEnd(chunked, bad, 1000), -1) << bad;
   }
   EXPECT_EQ(BodyEnd(chunked, "4\r\nwi", 1000), -2);

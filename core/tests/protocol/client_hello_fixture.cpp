@@ -71,7 +71,7 @@ Extension ServerName(const std::string& name, std::uint8_t nameType) {
 }
 
 Bytes AssembleClientHello(const HelloFields& fields) {
-  Bytes hello = {0x03, 0x03};  // client version TLS 1.2
+  Bytes hello = {0x03, 0x03};           // client version TLS 1.2
   hello.insert(hello.end(), 32, 0x22);  // random
   hello.push_back(static_cast<std::uint8_t>(fields.sessionId.size()));
   hello.insert(hello.end(), fields.sessionId.begin(), fields.sessionId.end());

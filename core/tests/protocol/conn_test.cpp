@@ -60,10 +60,13 @@ TEST(ConnTest, MovingTheDeadlineWhileAReadWaitsTakesEffect) {
   auto local = [&]() -> asio::awaitable<void> {
     pair.local->SetReadDeadline(net::Clock::now() + 100ms);
     // Pushed out while the read below waits.
-    asio::co_spawn(pair.io, [&]() -> asio::awaitable<void> {
-      pair.local->SetReadDeadline(net::Clock::now() + 10s);
-      co_return;
-    }, asio::detached);
+    asio::co_spawn(
+        pair.io,
+        [&]() -> asio::awaitable<void> {
+          pair.local->SetReadDeadline(net::Clock::now() + 10s);
+          co_return;
+        },
+        asio::detached);
     std::array<std::uint8_t, 16> buffer;
     ec = (co_await pair.local->ReadSome(buffer)).ec;
   };
@@ -124,8 +127,8 @@ TEST(ConnTest, ReadFullGathersAMessageSentInPieces) {
     if (!co_await net::ReadFull(*pair.local, buffer)) message.assign(buffer.begin(), buffer.end());
     shortRead = co_await net::ReadFull(*pair.local, buffer);
   };
-  pair.Run(local(), {Send(Octets("ab")), Pause(50ms), Send(Octets("cd")), Pause(50ms),
-                     Send(Octets("ef")), Send(Octets("gh"))});
+  pair.Run(local(),
+           {Send(Octets("ab")), Pause(50ms), Send(Octets("cd")), Pause(50ms), Send(Octets("ef")), Send(Octets("gh"))});
   EXPECT_EQ(message, "abcdef");
   EXPECT_EQ(shortRead, asio::error::eof);
 }
@@ -135,10 +138,13 @@ TEST(ConnTest, CloseEndsAWaitingReadWithoutCallingItATimeout) {
   std::error_code ec;
   auto local = [&]() -> asio::awaitable<void> {
     pair.local->SetReadDeadline(net::Clock::now() + 10s);
-    asio::co_spawn(pair.io, [&]() -> asio::awaitable<void> {
-      pair.local->Close();
-      co_return;
-    }, asio::detached);
+    asio::co_spawn(
+        pair.io,
+        [&]() -> asio::awaitable<void> {
+          pair.local->Close();
+          co_return;
+        },
+        asio::detached);
     std::array<std::uint8_t, 4> buffer;
     ec = (co_await pair.local->ReadSome(buffer)).ec;
   };
@@ -181,12 +187,15 @@ struct Connections {
   // Reads once from conns[i] in the background; the outcome lands in reads[i], then `then` runs.
   void SpawnRead(std::size_t i, std::function<void()> then = {}) {
     ++readsRunning;
-    asio::co_spawn(io, [this, i, then = std::move(then)]() -> asio::awaitable<void> {
-      std::array<std::uint8_t, 8> buffer;
-      reads[i] = co_await conns[i]->ReadSome(buffer);
-      --readsRunning;
-      if (then) then();
-    }, asio::detached);
+    asio::co_spawn(
+        io,
+        [this, i, then = std::move(then)]() -> asio::awaitable<void> {
+          std::array<std::uint8_t, 8> buffer;
+          reads[i] = co_await conns[i]->ReadSome(buffer);
+          --readsRunning;
+          if (then) then();
+        },
+        asio::detached);
   }
 
   // Runs until the reads spawned have ended, or a time limit passes: deadlines still set keep the
@@ -253,11 +262,14 @@ TEST(ConnDeadlineWatchTest, AMovedConnectionTakesItsDeadlineAlong) {
 std::optional<std::error_code> RunConnect(asio::io_context& io, net::Conn& conn, const asio::ip::tcp::endpoint& to,
                                           net::Clock::duration within) {
   std::optional<std::error_code> outcome;
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-    conn.SetWriteDeadline(net::Clock::now() + within);
-    outcome = co_await conn.Connect(to);
-    conn.SetWriteDeadline(net::kNoDeadline);
-  }, asio::detached);
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> {
+        conn.SetWriteDeadline(net::Clock::now() + within);
+        outcome = co_await conn.Connect(to);
+        conn.SetWriteDeadline(net::kNoDeadline);
+      },
+      asio::detached);
   io.restart();
   io.run_for(10s);
   return outcome;

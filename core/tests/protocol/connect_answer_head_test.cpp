@@ -13,9 +13,12 @@ using Step = ConnectAnswerHead::Step;
 
 const char* NameOf(Step step) {
   switch (step) {
-    case Step::NeedMore: return "NeedMore";
-    case Step::Done: return "Done";
-    case Step::TooLong: return "TooLong";
+    case Step::NeedMore:
+      return "NeedMore";
+    case Step::Done:
+      return "Done";
+    case Step::TooLong:
+      return "TooLong";
   }
   return "?";
 }
@@ -57,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"established", "HTTP/1.1 200 Connection established\r\n\r\n", 1024, Step::Done},
         // The status is not examined: the client has its answer already.
-        AnswerCase{"refusal_ends_the_same_way", "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", 1024,
-                   Step::Done},
+        AnswerCase{"refusal_ends_the_same_way", "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", 1024, Step::Done},
         AnswerCase{"tunnel_octets_in_the_same_read", "HTTP/1.1 200 OK\r\n\r\n\x16\x03\x01", 1024, Step::Done,
                    "\x16\x03\x01"},
         AnswerCase{"only_the_last_read_is_taken", "HTTP/1.1 200 OK\r\n\r\nabcdef", 21, Step::Done, "ab"},
@@ -69,12 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"head_at_the_limit", HeadOfSize(kConnectAnswerMaxSize) + "x", 1000, Step::Done, "x"},
         // The limit holds whatever the read sizes: reads of 1000 octets used to find this head in
         // the read that crossed the limit, reads of 1024 did not.
-        AnswerCase{"head_past_the_limit_in_small_reads", HeadOfSize(kConnectAnswerMaxSize + 1), 1000,
-                   Step::TooLong},
-        AnswerCase{"head_past_the_limit_in_full_reads", HeadOfSize(kConnectAnswerMaxSize + 1), 1024,
-                   Step::TooLong},
-        AnswerCase{"no_empty_line_within_the_limit", std::string(kConnectAnswerMaxSize, 'h'), 1024,
-                   Step::TooLong}),
+        AnswerCase{"head_past_the_limit_in_small_reads", HeadOfSize(kConnectAnswerMaxSize + 1), 1000, Step::TooLong},
+        AnswerCase{"head_past_the_limit_in_full_reads", HeadOfSize(kConnectAnswerMaxSize + 1), 1024, Step::TooLong},
+        AnswerCase{"no_empty_line_within_the_limit", std::string(kConnectAnswerMaxSize, 'h'), 1024, Step::TooLong}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -43,35 +43,32 @@ TEST_P(HttpRequestTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Http, HttpRequestTest,
     ::testing::Values(
-        RequestCase{"Connect", "CONNECT h.example:8443 HTTP/1.1\r\nHost: h.example:8443\r\n\r\n", "",
-                    "CONNECT", "h.example:8443", ""},
-        RequestCase{"LowerCaseConnectWithoutPort", "connect h.example HTTP/1.1\r\n\r\n", "", "CONNECT",
-                    "h.example:443", ""},
+        RequestCase{"Connect", "CONNECT h.example:8443 HTTP/1.1\r\nHost: h.example:8443\r\n\r\n", "", "CONNECT",
+                    "h.example:8443", ""},
+        RequestCase{"LowerCaseConnectWithoutPort", "connect h.example HTTP/1.1\r\n\r\n", "", "CONNECT", "h.example:443",
+                    ""},
         RequestCase{"ConnectBracketedIPv6", "CONNECT [2001:db8::1] HTTP/1.1\r\n\r\n", "", "CONNECT",
                     "[2001:db8::1]:443", ""},
-        RequestCase{"ConnectBracketedIPv6WithPort", "CONNECT [2001:db8::1]:22 HTTP/1.1\r\n\r\n", "",
-                    "CONNECT", "[2001:db8::1]:22", ""},
+        RequestCase{"ConnectBracketedIPv6WithPort", "CONNECT [2001:db8::1]:22 HTTP/1.1\r\n\r\n", "", "CONNECT",
+                    "[2001:db8::1]:22", ""},
         RequestCase{"AbsoluteUri", "GET http://h.example/a HTTP/1.1\r\n\r\n", "", "GET", "h.example:80",
                     "http://h.example/a"},
-        RequestCase{"AbsoluteUriWithUserAndPort", "POST http://u:p@h.example:8080/a?b=c HTTP/1.1\r\n\r\n",
-                    "", "POST", "h.example:8080", "http://u:p@h.example:8080/a?b=c"},
-        RequestCase{"AbsoluteUriIPv6", "GET http://[2001:db8::1]/ HTTP/1.1\r\n\r\n", "", "GET",
-                    "[2001:db8::1]:80", "http://[2001:db8::1]/"},
-        RequestCase{"OriginPathWithHostHeader", "GET /a HTTP/1.1\r\nHOST: h.example:81\r\n\r\n", "",
-                    "GET", "h.example:81", "http://h.example:81/a"},
-        RequestCase{"HostHeaderAnyCaseAndBlanks",
-                    "get /a HTTP/1.1\r\nUser-Agent: x:y\r\n  hOsT :  h.example  \r\n\r\n", "", "GET",
-                    "h.example:80", "http://h.example/a"},
-        RequestCase{"OriginPathWithoutHost", "GET /a HTTP/1.1\r\nAccept: */*\r\n\r\n", "", "GET", ":80",
-                    ""},
-        RequestCase{"LineFeedsOnly", "GET http://h.example/ HTTP/1.1\nAccept: */*\n\n", "", "GET",
-                    "h.example:80", "http://h.example/"},
-        RequestCase{"TabsBetweenTokens", "GET\thttp://h.example/\tHTTP/1.1\r\n\r\n", "", "GET",
-                    "h.example:80", "http://h.example/"},
-        RequestCase{"NoLineFeed", "GET / HTTP/1.1", "http decoder data line err:GET / HTTP/1.", "", "",
-                    ""},
-        RequestCase{"NoLineFeedLongHead", std::string(60, 'A'),
-                    "http decoder data line err:" + std::string(50, 'A'), "", "", ""},
+        RequestCase{"AbsoluteUriWithUserAndPort", "POST http://u:p@h.example:8080/a?b=c HTTP/1.1\r\n\r\n", "", "POST",
+                    "h.example:8080", "http://u:p@h.example:8080/a?b=c"},
+        RequestCase{"AbsoluteUriIPv6", "GET http://[2001:db8::1]/ HTTP/1.1\r\n\r\n", "", "GET", "[2001:db8::1]:80",
+                    "http://[2001:db8::1]/"},
+        RequestCase{"OriginPathWithHostHeader", "GET /a HTTP/1.1\r\nHOST: h.example:81\r\n\r\n", "", "GET",
+                    "h.example:81", "http://h.example:81/a"},
+        RequestCase{"HostHeaderAnyCaseAndBlanks", "get /a HTTP/1.1\r\nUser-Agent: x:y\r\n  hOsT :  h.example  \r\n\r\n",
+                    "", "GET", "h.example:80", "http://h.example/a"},
+        RequestCase{"OriginPathWithoutHost", "GET /a HTTP/1.1\r\nAccept: */*\r\n\r\n", "", "GET", ":80", ""},
+        RequestCase{"LineFeedsOnly", "GET http://h.example/ HTTP/1.1\nAccept: */*\n\n", "", "GET", "h.example:80",
+                    "http://h.example/"},
+        RequestCase{"TabsBetweenTokens", "GET\thttp://h.example/\tHTTP/1.1\r\n\r\n", "", "GET", "h.example:80",
+                    "http://h.example/"},
+        RequestCase{"NoLineFeed", "GET / HTTP/1.1", "http decoder data line err:GET / HTTP/1.", "", "", ""},
+        RequestCase{"NoLineFeedLongHead", std::string(60, 'A'), "http decoder data line err:" + std::string(50, 'A'),
+                    "", "", ""},
         RequestCase{"MethodOnly", "GET\r\n\r\n", "http decoder data err:GET\r\n\r", "", "", ""},
         RequestCase{"EmptyLine", "\n", "http decoder data err:", "", "", ""},
         RequestCase{"BadPortInUri", "GET http://h.example:port/ HTTP/1.1\r\n\r\n",
@@ -81,21 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HttpRequestTest, RefusedClientIsOwedA401) {
   FakeValidator refuseAll(false, false);
-  const auto parsed = httputil::ParseHTTPRequest(Octets("CONNECT h:443 HTTP/1.1\r\n\r\n"),
-                                                 "192.0.2.7:40000", refuseAll);
+  const auto parsed =
+      httputil::ParseHTTPRequest(Octets("CONNECT h:443 HTTP/1.1\r\n\r\n"), "192.0.2.7:40000", refuseAll);
   EXPECT_EQ(parsed.err.Text(), "basic auth fail");
   ASSERT_TRUE(parsed.value.answer.has_value());
   EXPECT_EQ(parsed.value.answer->code, 401);
-  EXPECT_EQ(parsed.value.answer->message,
-            "user forbidden,ip=192.0.2.7 info: not white list or insufficient flow");
+  EXPECT_EQ(parsed.value.answer->message, "user forbidden,ip=192.0.2.7 info: not white list or insufficient flow");
   EXPECT_EQ(refuseAll.ips, std::vector<std::string>{"192.0.2.7"});
   EXPECT_TRUE(parsed.value.Host.empty());
 }
 
 TEST(HttpRequestTest, ClientIpOfAnIPv6Client) {
   FakeValidator admitAll(true, true);
-  const auto parsed =
-      httputil::ParseHTTPRequest(Octets("CONNECT h:443 HTTP/1.1\r\n\r\n"), "[::1]:40000", admitAll);
+  const auto parsed = httputil::ParseHTTPRequest(Octets("CONNECT h:443 HTTP/1.1\r\n\r\n"), "[::1]:40000", admitAll);
   EXPECT_FALSE(parsed.err);
   EXPECT_EQ(parsed.value.UserAuth.UserIP, "::1");
 }
@@ -119,16 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
     Http, UrlHostTest,
     ::testing::Values(
         UrlCase{"Plain", "http://h/a", "h", ""}, UrlCase{"WithPort", "https://s.example:443", "s.example:443", ""},
-        UrlCase{"UserInfo", "http://a:b@c@h:1/x", "h:1", ""},
-        UrlCase{"QueryAndFragment", "http://h?x=/y#z", "h", ""}, UrlCase{"Empty", "", "", ""},
-        UrlCase{"OriginPath", "/a/b", "", ""}, UrlCase{"SchemeRelative", "//h/a", "h", ""},
-        UrlCase{"HostPortWithoutScheme", "h.example:80", "", ""},
+        UrlCase{"UserInfo", "http://a:b@c@h:1/x", "h:1", ""}, UrlCase{"QueryAndFragment", "http://h?x=/y#z", "h", ""},
+        UrlCase{"Empty", "", "", ""}, UrlCase{"OriginPath", "/a/b", "", ""},
+        UrlCase{"SchemeRelative", "//h/a", "h", ""}, UrlCase{"HostPortWithoutScheme", "h.example:80", "", ""},
         UrlCase{"Opaque", "mailto:x@y", "", ""}, UrlCase{"Bracketed", "http://[::1]:8/", "[::1]:8", ""},
         UrlCase{"OpenBracket", "http://[::1/", "", "parse \"http://[::1/\": missing ']' in host"},
         UrlCase{"BadPort", "http://h:8x/", "", "parse \"http://h:8x/\": invalid port \":8x\" after host"},
         UrlCase{"LeadingColon", ":80", "", "parse \":80\": missing protocol scheme"},
-        UrlCase{"ColonInFirstSegment", "1a:b", "",
-                "parse \"1a:b\": first path segment in URL cannot contain colon"},
+        UrlCase{"ColonInFirstSegment", "1a:b", "", "parse \"1a:b\": first path segment in URL cannot contain colon"},
         UrlCase{"ControlCharacter", "http://h/\x01", "",
                 "parse \"http://h/\x01\": net/url: invalid control character in URL"}),
     CaseName());

@@ -15,8 +15,7 @@ namespace {
 
 constexpr auto kAwaitTuple = asio::experimental::as_tuple(asio::use_awaitable);
 
-asio::awaitable<void> PlayScript(asio::ip::tcp::socket& peer, std::vector<Step> script,
-                                 Transcript& transcript) {
+asio::awaitable<void> PlayScript(asio::ip::tcp::socket& peer, std::vector<Step> script, Transcript& transcript) {
   for (const Step& step : script) {
     if (step.kind == Step::Pause) {
       asio::steady_timer timer(peer.get_executor(), step.pause);
@@ -64,20 +63,18 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes ConnectToName(const std::string& name, const char* port) {
-  return Concat({Hex("05 01 00 03"), Bytes{static_cast<std::uint8_t>(name.size())}, Octets(name),
-                 Hex(port)});
+  return Concat({Hex("05 01 00 03"), Bytes{static_cast<std::uint8_t>(name.size())}, Octets(name), Hex(port)});
 }
 
 Loopback::Loopback(bool ipv6) {
-  const auto address = ipv6 ? asio::ip::address(asio::ip::address_v6::loopback())
-                            : asio::ip::address(asio::ip::address_v4::loopback());
+  const auto address =
+      ipv6 ? asio::ip::address(asio::ip::address_v6::loopback()) : asio::ip::address(asio::ip::address_v4::loopback());
   asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(address, 0));
   peer.connect(acceptor.local_endpoint());
   local = std::make_unique<net::Conn>(acceptor.accept());
 }
 
-Transcript Loopback::Run(asio::awaitable<void> localSide, std::vector<Step> script,
-                         std::chrono::seconds limit) {
+Transcript Loopback::Run(asio::awaitable<void> localSide, std::vector<Step> script, std::chrono::seconds limit) {
   Transcript transcript;
   bool localDone = false;
   bool peerDone = false;

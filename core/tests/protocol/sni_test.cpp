@@ -145,8 +145,7 @@ HelloFields OfType(std::uint8_t handshakeType) {
 }
 
 Bytes WithRecordLength(std::size_t length) {
-  Bytes record{22, 0x03, 0x01, static_cast<std::uint8_t>(length >> 8),
-               static_cast<std::uint8_t>(length & 0xFF)};
+  Bytes record{22, 0x03, 0x01, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)};
   record.resize(5 + length, 0x01);
   return record;
 }
@@ -176,25 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"HttpRequest", Octets("GET / HTTP/1.1\r\n\r\n"), "not TLS", ""},
         ShapeCase{"TooShortForAHeader", Bytes{22, 3, 1}, "EOF", ""},
         ShapeCase{"ServerNameFirst",
-                  AssembleClientHello(WithExtensions({ServerName("a.test"), Other(10, 4), Other(13, 8)})),
-                  "", "a.test"},
+                  AssembleClientHello(WithExtensions({ServerName("a.test"), Other(10, 4), Other(13, 8)})), "",
+                  "a.test"},
         ShapeCase{"ServerNameLast",
-                  AssembleClientHello(WithExtensions({Other(10, 4), Other(13, 8), ServerName("b.test")})),
-                  "", "b.test"},
-        ShapeCase{"NameTypeNotHostName",
-                  AssembleClientHello(WithExtensions({ServerName("a.test", 1), Other(10, 4)})),
+                  AssembleClientHello(WithExtensions({Other(10, 4), Other(13, 8), ServerName("b.test")})), "",
+                  "b.test"},
+        ShapeCase{"NameTypeNotHostName", AssembleClientHello(WithExtensions({ServerName("a.test", 1), Other(10, 4)})),
                   "Not a hostname", ""},
         // A name found is returned at the next extension header, so a second one is never read.
         ShapeCase{"TwoServerNamesThenMore",
-                  AssembleClientHello(
-                      WithExtensions({ServerName("one.test"), ServerName("two.test"), Other(10, 4)})),
+                  AssembleClientHello(WithExtensions({ServerName("one.test"), ServerName("two.test"), Other(10, 4)})),
                   "", "one.test"},
         ShapeCase{"TwoServerNamesAtTheEnd",
-                  AssembleClientHello(WithExtensions({ServerName("one.test"), ServerName("two.test")})),
-                  "", "one.test"},
+                  AssembleClientHello(WithExtensions({ServerName("one.test"), ServerName("two.test")})), "",
+                  "one.test"},
         ShapeCase{"BrokenSecondServerName",
-                  AssembleClientHello(WithExtensions({ServerName("one.test"), ServerName("x", 1)})),
-                  "", "one.test"},
+                  AssembleClientHello(WithExtensions({ServerName("one.test"), ServerName("x", 1)})), "", "one.test"},
         ShapeCase{"EmptyName", AssembleClientHello(WithExtensions({ServerName("")})), "", ""},
         ShapeCase{"NoExtensions", AssembleClientHello(WithExtensions({})), "No hostname", ""},
         ShapeCase{"ServerHello", AssembleClientHello(OfType(2)), "Not a ClientHello", ""},

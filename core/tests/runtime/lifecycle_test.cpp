@@ -140,8 +140,8 @@ TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutput) {
 }
 
 TEST(ApiPortTest, OutOfRangePortsBecome8888) {
-  const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {0, 8888}, {-1, 8888}, {65535, 8888}, {1LL << 40, 8888}, {65534, 65534}, {1, 1}, {9123, 9123}};
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 8888},      {-1, 8888}, {65535, 8888}, {1LL << 40, 8888},
+                                                         {65534, 65534}, {1, 1},     {9123, 9123}};
   for (const auto& [given, used] : cases) EXPECT_EQ(server::NormalizeApiPort(given), used) << given;
 }
 
@@ -150,9 +150,7 @@ class InProcessCore {
  public:
   InProcessCore(const fs::path& dir, std::int64_t port) {
     fs::current_path(dir);
-    finished_ = std::async(std::launch::async, [port] {
-      Start("alice", 5, "secret", 6, port);
-    });
+    finished_ = std::async(std::launch::async, [port] { Start("alice", 5, "secret", 6, port); });
   }
   bool Returned(std::chrono::milliseconds limit = 10s) {
     return finished_.wait_for(limit) == std::future_status::ready;
@@ -173,8 +171,11 @@ TEST(StartTest, OpensStoredProxiesSkipsTheApiPortAndClosesThemOnClose) {
   const std::int64_t api_port = base + 1;
   const std::int64_t second = base + 4;
   WriteConfig(dir.path(), R"({"contact":{"proxies":[)"
-                          R"({"index":1,"zone":"z","port":)" + std::to_string(base) + R"(,"multiply":3},)"
-                          R"({"index":2,"zone":"z","port":)" + std::to_string(second) + R"(,"multiply":1}]}})");
+                          R"({"index":1,"zone":"z","port":)" +
+                              std::to_string(base) +
+                              R"(,"multiply":3},)"
+                              R"({"index":2,"zone":"z","port":)" +
+                              std::to_string(second) + R"(,"multiply":1}]}})");
   InProcessCore core(dir.path(), api_port);
   ASSERT_TRUE(ApiReady(api_port));
   for (int i = 0; i < 200 && !Accepts(second); ++i) std::this_thread::sleep_for(10ms);

@@ -130,7 +130,9 @@ class CoreRun {
       : finished_(std::async(std::launch::async, [=] {
           Start(account.data(), account.size(), password.data(), password.size(), api_port);
         })) {}
-  bool Returned(std::chrono::milliseconds bound = 10s) { return finished_.wait_for(bound) == std::future_status::ready; }
+  bool Returned(std::chrono::milliseconds bound = 10s) {
+    return finished_.wait_for(bound) == std::future_status::ready;
+  }
 
  private:
   std::future<void> finished_;
@@ -141,14 +143,21 @@ void WriteProxies(const fs::path& dir, const std::string& account, const std::st
                   const std::vector<int>& ports) {
   json proxies = json::array();
   for (std::size_t i = 0; i < ports.size(); ++i) {
-    proxies.push_back({{"index", i + 1}, {"name", "p" + std::to_string(i + 1)}, {"zone", "resi"}, {"country", "us"},
-                       {"session_time", 10}, {"ip_type", 2}, {"port", ports[i]}, {"multiply", 1}});
+    proxies.push_back({{"index", i + 1},
+                       {"name", "p" + std::to_string(i + 1)},
+                       {"zone", "resi"},
+                       {"country", "us"},
+                       {"session_time", 10},
+                       {"ip_type", 2},
+                       {"port", ports[i]},
+                       {"multiply", 1}});
   }
   fs::create_directories(dir / "config" / account);
-  std::ofstream(dir / "config" / account / "proxy.json")
-      << json{{"proxy_url", upstream}, {"proxy_service_type", "http"}, {"proxy_name", "TcpProxy"},
-              {"contact", {{"proxies", proxies}}}}
-             .dump();
+  std::ofstream(dir / "config" / account / "proxy.json") << json{
+      {"proxy_url", upstream},
+      {"proxy_service_type", "http"},
+      {"proxy_name", "TcpProxy"},
+      {"contact", {{"proxies", proxies}}}}.dump();
 }
 
 TEST(SignOutTest, CloseEndsTheRunAndTheNextAccountServesAlone) {

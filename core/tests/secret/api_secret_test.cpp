@@ -50,8 +50,7 @@ TEST_F(ApiSecretTest, AMissingFileGetsARandomOwnerOnlySecretThatLaterCallsRead) 
 
 TEST_F(ApiSecretTest, AnExistingSecretIsKeptAndAWideModeIsNarrowed) {
   const std::string stored(64, 'a');
-  Write(stored + "\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read);
+  Write(stored + "\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(LoadOrCreateApiSecret(File()).value, stored);
   EXPECT_EQ(Mode(), fs::perms::owner_read | fs::perms::owner_write);
 }

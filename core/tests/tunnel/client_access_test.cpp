@@ -34,28 +34,27 @@ TEST_P(ClientAccessCases, LocalOnlyByDefaultAndPrivateNetworksWhenLanAccessIsOn)
   EXPECT_EQ(local.AdmitsClient(GetParam().ip), GetParam().localOnly);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClientAccessCases,
-    ::testing::Values(AddressCase{"loopback", "127.0.0.1", true, true},
-                      AddressCase{"loopback_range", "127.8.9.10", true, true},
-                      AddressCase{"ten", "10.200.1.1", false, true},
-                      AddressCase{"one_seven_two_inside", "172.31.255.254", false, true},
-                      AddressCase{"one_seven_two_outside", "172.32.0.1", false, false},
-                      AddressCase{"one_nine_two", "192.168.1.5", false, true},
-                      AddressCase{"link_local", "169.254.3.4", false, true},
-                      AddressCase{"shared_nat", "100.127.0.1", false, true},
-                      AddressCase{"shared_nat_outside", "100.128.0.1", false, false},
-                      AddressCase{"public_v4", "8.8.8.8", false, false},
-                      AddressCase{"v6_loopback", "::1", true, true},
-                      AddressCase{"v6_unique_local", "fd12:3456::1", false, true},
-                      AddressCase{"v6_link_local_with_zone", "fe80::1%eth0", false, true},
-                      AddressCase{"v6_public", "2001:4860::8888", false, false},
-                      AddressCase{"v4_mapped_loopback", "::ffff:127.0.0.1", true, true},
-                      AddressCase{"v4_mapped_private", "::ffff:192.168.0.9", false, true},
-                      AddressCase{"v4_mapped_public", "::ffff:8.8.4.4", false, false},
-                      AddressCase{"not_an_address", "host", false, false},
-                      AddressCase{"empty", "", false, false}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ClientAccessCases,
+                         ::testing::Values(AddressCase{"loopback", "127.0.0.1", true, true},
+                                           AddressCase{"loopback_range", "127.8.9.10", true, true},
+                                           AddressCase{"ten", "10.200.1.1", false, true},
+                                           AddressCase{"one_seven_two_inside", "172.31.255.254", false, true},
+                                           AddressCase{"one_seven_two_outside", "172.32.0.1", false, false},
+                                           AddressCase{"one_nine_two", "192.168.1.5", false, true},
+                                           AddressCase{"link_local", "169.254.3.4", false, true},
+                                           AddressCase{"shared_nat", "100.127.0.1", false, true},
+                                           AddressCase{"shared_nat_outside", "100.128.0.1", false, false},
+                                           AddressCase{"public_v4", "8.8.8.8", false, false},
+                                           AddressCase{"v6_loopback", "::1", true, true},
+                                           AddressCase{"v6_unique_local", "fd12:3456::1", false, true},
+                                           AddressCase{"v6_link_local_with_zone", "fe80::1%eth0", false, true},
+                                           AddressCase{"v6_public", "2001:4860::8888", false, false},
+                                           AddressCase{"v4_mapped_loopback", "::ffff:127.0.0.1", true, true},
+                                           AddressCase{"v4_mapped_private", "::ffff:192.168.0.9", false, true},
+                                           AddressCase{"v4_mapped_public", "::ffff:8.8.4.4", false, false},
+                                           AddressCase{"not_an_address", "host", false, false},
+                                           AddressCase{"empty", "", false, false}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(ClientAccess, AnAddressOfThisMachineIsServedWithoutLanAccess) {
   // Every interface address of this machine counts as the machine itself.
@@ -78,7 +77,8 @@ TEST(ClientAccess, AnAddressOfThisMachineIsServedWithoutLanAccess) {
 TEST(ClientAccess, AllowedClientsAdmitMoreAndUnreadableEntriesAdmitNobody) {
   Proxy proxy;
   qor::Proxy::Config config;
-  config.AllowedClients = std::vector<std::string>{"203.0.113.0/24", "2001:db8::/32", "198.51.100.7", "bogus", "1.2.3.4/40"};
+  config.AllowedClients =
+      std::vector<std::string>{"203.0.113.0/24", "2001:db8::/32", "198.51.100.7", "bogus", "1.2.3.4/40"};
   proxy.SetProxyConfig(config);
 
   EXPECT_TRUE(proxy.ValidationUserByIp("203.0.113.200"));

@@ -33,7 +33,8 @@ class ComposerNames : public ::testing::TestWithParam<ComposeCase> {};
 TEST_P(ComposerNames, DecoratesTheUpstreamName) {
   const ComposeCase& c = GetParam();
   Proxy proxy;
-  const zone::Auth auth = proxy.GetProxyDomainAndAuthKey("192.168.1.5", "12001", c.item, c.clientUser, c.clientPassword);
+  const zone::Auth auth =
+      proxy.GetProxyDomainAndAuthKey("192.168.1.5", "12001", c.item, c.clientUser, c.clientPassword);
   EXPECT_EQ(auth.ProxyName, c.proxyName);
   EXPECT_EQ(auth.ProxyPassword, c.proxyPassword);
 }
@@ -45,30 +46,45 @@ ItemConfig With(ItemConfig item, void (*change)(ItemConfig&)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComposerNames,
-    ::testing::Values(
-        ComposeCase{"sticky", StickyUs(), "", "", "user1-zone-qor-rg-US-sn-1a0a20b3-ts-10", "pw1"},
-        ComposeCase{"after_one_session_change", With(StickyUs(), [](ItemConfig& i) { i.Session = 1; }), "", "",
-                    "user1-zone-qor-rg-US-sn-c9fbf0fb-ts-10", "pw1"},
-        ComposeCase{"rotating", With(StickyUs(), [](ItemConfig& i) { i.SessionTime = 0; i.Session = 7; }), "", "",
-                    "user1-zone-qor-rg-US", "pw1"},
-        ComposeCase{"negative_session_time_counts_as_5", With(StickyUs(), [](ItemConfig& i) { i.SessionTime = -3; }),
-                    "", "", "user1-zone-qor-rg-US-sn-1a0a20b3-ts-5", "pw1"},
-        ComposeCase{"empty_zone", With(StickyUs(), [](ItemConfig& i) { i.Zone.clear(); i.SessionTime = 0; }), "", "",
-                    "user1-zone--rg-US", "pw1"},
-        ComposeCase{"full_targeting",
-                    With(StickyUs(),
-                         [](ItemConfig& i) {
-                           i.State = "California";
-                           i.City = "LosAngeles";
-                           i.Asn = "7922";
-                           i.SessionTime = 0;
-                         }),
-                    "", "", "user1-zone-qor-rg-US-st-California-city-LosAngeles-asn-7922", "pw1"},
-        ComposeCase{"socks5_client_credentials_replace_the_account",
-                    With(StickyUs(), [](ItemConfig& i) { i.SessionTime = 0; }), "alice", "secret",
-                    "alice-zone-qor-rg-US", "secret"},
-        ComposeCase{"empty_account", With(StickyUs(), [](ItemConfig& i) { i.Username.clear(); i.SessionTime = 0; }),
-                    "", "", "-zone-qor-rg-US", "pw1"}),
+    ::testing::Values(ComposeCase{"sticky", StickyUs(), "", "", "user1-zone-qor-rg-US-sn-1a0a20b3-ts-10", "pw1"},
+                      ComposeCase{"after_one_session_change", With(StickyUs(), [](ItemConfig& i) { i.Session = 1; }),
+                                  "", "", "user1-zone-qor-rg-US-sn-c9fbf0fb-ts-10", "pw1"},
+                      ComposeCase{"rotating",
+                                  With(StickyUs(),
+                                       [](ItemConfig& i) {
+                                         i.SessionTime = 0;
+                                         i.Session = 7;
+                                       }),
+                                  "", "", "user1-zone-qor-rg-US", "pw1"},
+                      ComposeCase{"negative_session_time_counts_as_5",
+                                  With(StickyUs(), [](ItemConfig& i) { i.SessionTime = -3; }), "", "",
+                                  "user1-zone-qor-rg-US-sn-1a0a20b3-ts-5", "pw1"},
+                      ComposeCase{"empty_zone",
+                                  With(StickyUs(),
+                                       [](ItemConfig& i) {
+                                         i.Zone.clear();
+                                         i.SessionTime = 0;
+                                       }),
+                                  "", "", "user1-zone--rg-US", "pw1"},
+                      ComposeCase{"full_targeting",
+                                  With(StickyUs(),
+                                       [](ItemConfig& i) {
+                                         i.State = "California";
+                                         i.City = "LosAngeles";
+                                         i.Asn = "7922";
+                                         i.SessionTime = 0;
+                                       }),
+                                  "", "", "user1-zone-qor-rg-US-st-California-city-LosAngeles-asn-7922", "pw1"},
+                      ComposeCase{"socks5_client_credentials_replace_the_account",
+                                  With(StickyUs(), [](ItemConfig& i) { i.SessionTime = 0; }), "alice", "secret",
+                                  "alice-zone-qor-rg-US", "secret"},
+                      ComposeCase{"empty_account",
+                                  With(StickyUs(),
+                                       [](ItemConfig& i) {
+                                         i.Username.clear();
+                                         i.SessionTime = 0;
+                                       }),
+                                  "", "", "-zone-qor-rg-US", "pw1"}),
     [](const auto& test) { return test.param.name; });
 
 TEST(Composer, SessionIdsDifferPerClientAndPerPort) {

@@ -34,12 +34,12 @@ TEST_P(CurlThroughProxyPort, FetchesThePage) {
   EXPECT_TRUE(run.output.starts_with("GET /curl-page HTTP/1.1\r\n")) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CurlThroughProxyPort,
-    ::testing::Values(CurlCase{"socks5_hostname", {"--socks5-hostname", "127.0.0.1:{port}"}},
-                      CurlCase{"http_proxy_plain_get", {"--proxy", "http://127.0.0.1:{port}"}},
-                      CurlCase{"http_proxy_connect", {"--proxy", "http://127.0.0.1:{port}", "--proxytunnel"}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CurlThroughProxyPort,
+                         ::testing::Values(CurlCase{"socks5_hostname", {"--socks5-hostname", "127.0.0.1:{port}"}},
+                                           CurlCase{"http_proxy_plain_get", {"--proxy", "http://127.0.0.1:{port}"}},
+                                           CurlCase{"http_proxy_connect",
+                                                    {"--proxy", "http://127.0.0.1:{port}", "--proxytunnel"}}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace qor::tunnel_test

@@ -127,21 +127,25 @@ TEST_P(DialHttpUpstream, SendsTheRightRequestAndAnswersTheClientAsDue) {
   EXPECT_EQ(outcome.clientReceived, c.clientReceived);
 }
 
-const std::string kClientHello("\x16\x03\x01\x00\x04" "\x01\x00\x00\x00", 9);
+const std::string kClientHello(
+    "\x16\x03\x01\x00\x04"
+    "\x01\x00\x00\x00",
+    9);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialHttpUpstream,
     ::testing::Values(
-        HttpDialCase{"absolute_uri_get",
-                     HttpRequest("GET", "t.example:80", "GET http://t.example/a HTTP/1.1\r\nHost: t.example\r\nX-A: 1\r\n\r\n"),
-                     "user", "",
-                     "GET http://t.example/a HTTP/1.1\r\n" + std::string(kUserPassBasic) + "Host: t.example\r\nX-A: 1\r\n\r\n",
-                     "", ""},
-        HttpDialCase{"connect_answered_locally_first",
-                     HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\nHost: t.example\r\n\r\n"),
-                     "user", "HTTP/1.1 200 OK\r\n\r\n",
-                     "CONNECT t.example:443 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "",
-                     std::string(kEstablished)},
+        HttpDialCase{
+            "absolute_uri_get",
+            HttpRequest("GET", "t.example:80", "GET http://t.example/a HTTP/1.1\r\nHost: t.example\r\nX-A: 1\r\n\r\n"),
+            "user", "",
+            "GET http://t.example/a HTTP/1.1\r\n" + std::string(kUserPassBasic) + "Host: t.example\r\nX-A: 1\r\n\r\n",
+            "", ""},
+        HttpDialCase{
+            "connect_answered_locally_first",
+            HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\nHost: t.example\r\n\r\n"),
+            "user", "HTTP/1.1 200 OK\r\n\r\n",
+            "CONNECT t.example:443 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "", std::string(kEstablished)},
         HttpDialCase{"empty_name_sends_an_empty_authorization",
                      HttpRequest("CONNECT", "t.example:443", "CONNECT t.example:443 HTTP/1.1\r\n\r\n"), "",
                      "HTTP/1.1 200 OK\r\n\r\n", "CONNECT t.example:443 HTTP/1.1\r\nProxy-Authorization: Basic \r\n\r\n",
@@ -150,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "CONNECT 10.1.2.3:22 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "", ""},
         HttpDialCase{"tunnel_octets_after_the_answer_reach_the_client", Socks5Request("10.1.2.3:22"), "user",
                      "HTTP/1.1 200 OK\r\n\r\nSSH-2.0-banner\r\n",
-                     "CONNECT 10.1.2.3:22 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "", "SSH-2.0-banner\r\n"},
+                     "CONNECT 10.1.2.3:22 HTTP/1.1\r\n" + std::string(kUserPassBasic) + "\r\n", "",
+                     "SSH-2.0-banner\r\n"},
         HttpDialCase{"bare_client_hello_is_tunnelled_without_local_answer",
                      [] {
                        httputil::Request request = HttpRequest("SNI", "t.example:443", kClientHello);
@@ -213,7 +218,8 @@ TEST(DialOtherTypes, UnknownTypeGivesTheBareConnection) {
     connection.SetTimeout(300ms);
     received.Put(connection.ReadSome(4096));
   });
-  const DialOutcome outcome = Dial(HttpRequest("GET", "t:80", "GET http://t/ HTTP/1.1\r\n\r\n"), UpstreamAuth(raw.address(), "tcp"));
+  const DialOutcome outcome =
+      Dial(HttpRequest("GET", "t:80", "GET http://t/ HTTP/1.1\r\n\r\n"), UpstreamAuth(raw.address(), "tcp"));
   EXPECT_EQ(outcome.err, "");
   EXPECT_TRUE(outcome.upstreamOpen);
   EXPECT_EQ(received.Take(), std::optional<std::string>(""));
@@ -240,12 +246,14 @@ struct Socks5Upstream {
 TEST(DialSocksUpstream, HttpClientHeadReachesTheTargetUnchanged) {
   Socks5Upstream upstream(std::string("\x05\x02", 2));
   const std::string head = "GET http://t.example/a HTTP/1.1\r\nHost: t.example\r\n\r\n";
-  const DialOutcome outcome = Dial(HttpRequest("GET", "t.example:80", head), UpstreamAuth(upstream.server.address(), "socks"));
+  const DialOutcome outcome =
+      Dial(HttpRequest("GET", "t.example:80", head), UpstreamAuth(upstream.server.address(), "socks"));
 
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(upstream.messages.Take(), std::optional<std::string>(std::string("\x05\x02\x00\x02", 4)));
   EXPECT_EQ(upstream.messages.Take(), std::optional<std::string>(std::string("\x01\x04user\x04pass", 11)));
-  EXPECT_EQ(upstream.messages.Take(), std::optional<std::string>(std::string("\x05\x01\x00\x03\x09t.example\x00\x50", 16)));
+  EXPECT_EQ(upstream.messages.Take(),
+            std::optional<std::string>(std::string("\x05\x01\x00\x03\x09t.example\x00\x50", 16)));
   EXPECT_EQ(upstream.messages.Take(), std::optional<std::string>(head));
   EXPECT_EQ(outcome.clientReceived, "");
 }

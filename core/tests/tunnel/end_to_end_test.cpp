@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TunnelThroughSimulator,
                                            TunnelCase{"socks5_user_pass_http_upstream", Client::Socks5UserPass, "http"},
                                            TunnelCase{"http_connect_http_upstream", Client::HttpConnect, "http"},
                                            TunnelCase{"socks5_no_auth_socks_upstream", Client::Socks5NoAuth, "socks"},
-                                           TunnelCase{"socks5_user_pass_socks_upstream", Client::Socks5UserPass, "socks"},
+                                           TunnelCase{"socks5_user_pass_socks_upstream", Client::Socks5UserPass,
+                                                      "socks"},
                                            TunnelCase{"http_connect_socks_upstream", Client::HttpConnect, "socks"}),
                          [](const auto& test) { return test.param.name; });
 
@@ -125,16 +126,18 @@ TEST(TunnelEndToEnd, AbsoluteUriGetUpstreamSeesRequestLineAuthorizationThenTheCl
   client.Send("GET http://t.example/a HTTP/1.1\r\nHost: t.example\r\nUser-Agent: test\r\n\r\n");
 
   EXPECT_EQ(heads.Take(),
-            std::optional<std::string>("GET http://t.example/a HTTP/1.1\r\n"
-                                       "Proxy-Authorization: Basic dXNlci16b25lLXFvci1yZy1VUzpwYXNz\r\n"  // user-zone-qor-rg-US:pass
-                                       "Host: t.example\r\nUser-Agent: test\r\n\r\n"));
+            std::optional<std::string>(
+                "GET http://t.example/a HTTP/1.1\r\n"
+                "Proxy-Authorization: Basic dXNlci16b25lLXFvci1yZy1VUzpwYXNz\r\n"  // user-zone-qor-rg-US:pass
+                "Host: t.example\r\nUser-Agent: test\r\n\r\n"));
   EXPECT_EQ(client.ReadUntilClose(), "HTTP/1.1 204 No Content\r\n\r\n");
 }
 
 // `openssl s_client` speaks TLS straight to the proxy port, as a program that was told the port
 // is the server would.
 ProgramRun OpenSslClientHello(int port, const std::string& serverName) {
-  return RunProgram({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port), "-servername", serverName});
+  return RunProgram(
+      {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port), "-servername", serverName});
 }
 
 TEST(TunnelEndToEnd, RealClientHelloIsTunnelledToItsServerName) {
@@ -155,8 +158,9 @@ TEST(TunnelEndToEnd, RealClientHelloIsTunnelledToItsServerName) {
 
   OpenSslClientHello(port, "qor.test");
 
-  EXPECT_EQ(heads.Take(), std::optional<std::string>("CONNECT qor.test:443 HTTP/1.1\r\n"
-                                                     "Proxy-Authorization: Basic dXNlci16b25lLXFvci1yZy1VUzpwYXNz\r\n\r\n"));
+  EXPECT_EQ(heads.Take(),
+            std::optional<std::string>("CONNECT qor.test:443 HTTP/1.1\r\n"
+                                       "Proxy-Authorization: Basic dXNlci16b25lLXFvci1yZy1VUzpwYXNz\r\n\r\n"));
   const std::optional<std::string> record = records.Take();
   ASSERT_TRUE(record.has_value());
   const auto octets = std::span(reinterpret_cast<const std::uint8_t*>(record->data()), record->size());
@@ -172,10 +176,10 @@ TEST(TunnelEndToEnd, RealClientHelloReachesTheSimulatorAsConnect) {
 
   // The simulator's echo host then waits for an HTTP head that a TLS client never sends, so the
   // test watches for the login instead of waiting for the client to give up.
-  test_support::ChildProcess client({.args = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port),
-                                              "-servername", "ip.sim"},
-                                     .out = test_support::Discard(),
-                                     .err = test_support::Discard()});
+  test_support::ChildProcess client(
+      {.args = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port), "-servername", "ip.sim"},
+       .out = test_support::Discard(),
+       .err = test_support::Discard()});
   nlohmann::json logins = Sim().Logins();
   for (int attempt = 0; attempt < 200 && logins.empty(); ++attempt) {
     ::usleep(50'000);
@@ -215,8 +219,7 @@ TEST_P(UpstreamFailure, ClientIsToldInItsOwnStream) {
     connection.ReadUntilClose();
   });
   ItemConfig item = DemoItem();
-  item.ProxyUrl =
-      c.upstream == Upstream::Unreachable ? "127.0.0.1:" + std::to_string(FreePort()) : upstream.address();
+  item.ProxyUrl = c.upstream == Upstream::Unreachable ? "127.0.0.1:" + std::to_string(FreePort()) : upstream.address();
   const int port = OpenPort(SharedProxy("http", true), item);
 
   TestSocket client = TestSocket::Connect(port);
@@ -229,21 +232,16 @@ TEST_P(UpstreamFailure, ClientIsToldInItsOwnStream) {
   EXPECT_TRUE(client.ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UpstreamFailure,
-                         ::testing::Values(
-                             FailureCase{"http_client_unreachable", Client::HttpConnect, Upstream::Unreachable,
-                                         kBadGateway},
-                             FailureCase{"socks5_client_unreachable", Client::Socks5NoAuth, Upstream::Unreachable,
-                                         kBadGateway},
-                             FailureCase{"http_client_never_answered", Client::HttpConnect, Upstream::Silent,
-                                         kEstablished + kBadGateway},
-                             FailureCase{"socks5_client_never_answered", Client::Socks5NoAuth, Upstream::Silent,
-                                         kBadGateway},
-                             FailureCase{"http_client_refused", Client::HttpConnect, Upstream::Refuses,
-                                         kEstablished + kBadGateway},
-                             FailureCase{"socks5_client_refused", Client::Socks5NoAuth, Upstream::Refuses,
-                                         kBadGateway}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpstreamFailure,
+    ::testing::Values(
+        FailureCase{"http_client_unreachable", Client::HttpConnect, Upstream::Unreachable, kBadGateway},
+        FailureCase{"socks5_client_unreachable", Client::Socks5NoAuth, Upstream::Unreachable, kBadGateway},
+        FailureCase{"http_client_never_answered", Client::HttpConnect, Upstream::Silent, kEstablished + kBadGateway},
+        FailureCase{"socks5_client_never_answered", Client::Socks5NoAuth, Upstream::Silent, kBadGateway},
+        FailureCase{"http_client_refused", Client::HttpConnect, Upstream::Refuses, kEstablished + kBadGateway},
+        FailureCase{"socks5_client_refused", Client::Socks5NoAuth, Upstream::Refuses, kBadGateway}),
+    [](const auto& test) { return test.param.name; });
 
 // The simulator's echo host reports the exit IP and the session the connection was admitted with.
 nlohmann::json EchoReport(int port) {

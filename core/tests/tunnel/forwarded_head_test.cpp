@@ -10,8 +10,8 @@ namespace qor::CommonTcp {
 namespace {
 
 std::string Forwarded(const std::string& head, std::string_view authorization) {
-  const std::vector<std::uint8_t> out = ForwardedHead(
-      std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), authorization);
+  const std::vector<std::uint8_t> out =
+      ForwardedHead(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), authorization);
   return {out.begin(), out.end()};
 }
 

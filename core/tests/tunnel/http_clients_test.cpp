@@ -52,8 +52,10 @@ std::string PageWithSubresources() {
 }
 
 // A 1×1 GIF.
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,"
-                       "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 43);
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,"
+    "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+    43);
 
 TEST_F(HttpClients, ChromiumLoadsEverySubresourceOverKeptAliveProxyConnections) {
   if (!ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
@@ -85,8 +87,8 @@ TEST_F(HttpClients, CurlWithTwoUrlsOnTwoHostsReachesEachHost) {
   WebServer first, second;
   first.Start();
   second.Start();
-  const ProgramRun run = RunProgram({"curl", "--silent", "--show-error", "--max-time", "20", "--proxy",
-                                     ProxyUrl(port_), first.Url("/first"), second.Url("/second")});
+  const ProgramRun run = RunProgram({"curl", "--silent", "--show-error", "--max-time", "20", "--proxy", ProxyUrl(port_),
+                                     first.Url("/first"), second.Url("/second")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "answer /firstanswer /second");
   EXPECT_EQ(first.Paths(), std::vector<std::string>{"GET /first"});

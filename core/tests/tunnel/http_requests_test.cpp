@@ -33,7 +33,8 @@ TEST(HttpRequests, EveryRequestGoesUpWithTheAccountsCredentialsAndItsBodyExactly
        "POST http://b.example/2 HTTP/1.1\r\n" + auth + "Host: b.example\r\nContent-Length: 4\r\n\r\nbody",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nTrailer: x\r\n\r\n"},
       {"POST http://a.example/3 HTTP/1.1\r\nHost: a.example\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\nwiki\r\n0\r\n\r\n",
-       "POST http://a.example/3 HTTP/1.1\r\n" + auth + "Host: a.example\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\nwiki\r\n0\r\n\r\n",
+       "POST http://a.example/3 HTTP/1.1\r\n" + auth +
+           "Host: a.example\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\nwiki\r\n0\r\n\r\n",
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n"},
       {"HEAD http://a.example/4 HTTP/1.1\r\nHost: a.example\r\n\r\n",
        "HEAD http://a.example/4 HTTP/1.1\r\n" + auth + "Host: a.example\r\n\r\n",
@@ -139,9 +140,10 @@ TEST_P(UnframableRequest, EndsTheConnectionWithAnErrorAnswerAndNothingGoesUpstre
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnframableRequest,
     ::testing::Values(
-        Unframable{"LengthAndChunked",
-                   "POST {url} HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
-                   "HTTP/1.1 400 Bad Request \n"},
+        Unframable{
+            "LengthAndChunked",
+            "POST {url} HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+            "HTTP/1.1 400 Bad Request \n"},
         Unframable{"TwoLengths", "POST {url} HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
                    "HTTP/1.1 400 Bad Request \n"},
         Unframable{"LastCodingNotChunked", "POST {url} HTTP/1.1\r\nTransfer-Encoding: chunked, gzip\r\n\r\nabc",

@@ -48,7 +48,8 @@ int CountLinesWith(const std::string& text, const std::string& part) {
 }
 
 TEST(OpenListenerPort, OpensEveryStoredProxySkipsTheApiPortAndLogsOneLineForABusyPort) {
-  const std::filesystem::path logDir = std::filesystem::temp_directory_path() / ("qor-open-ports-" + std::to_string(::getpid()));
+  const std::filesystem::path logDir =
+      std::filesystem::temp_directory_path() / ("qor-open-ports-" + std::to_string(::getpid()));
   std::filesystem::create_directories(logDir);
   logging::Setup(false, logDir.string(), logging::SystemClock());
 

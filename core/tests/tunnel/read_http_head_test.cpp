@@ -60,7 +60,10 @@ TEST_P(ReadHttpHead, TakesTheHeadAndLeavesTheRest) {
 }
 
 // A TLS handshake record: type 22, version 3.1, a 5-octet body.
-const std::string kTlsRecord("\x16\x03\x01\x00\x05" "hello", 10);
+const std::string kTlsRecord(
+    "\x16\x03\x01\x00\x05"
+    "hello",
+    10);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadHttpHead,
@@ -77,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"first_line_mode", "GET / HTTP/1.1\r\nHost: h\r\n\r\n", HeadMode::FirstLine, "GET / HTTP/1.1\r", true,
                  "Host: h\r\n\r\n", ""},
         HeadCase{"tls_record", kTlsRecord + "\r\n\r\nmore", HeadMode::EmptyLine, kTlsRecord, true, "\r\n\r\nmore", ""},
-        HeadCase{"tls_record_cut_short", kTlsRecord.substr(0, 7), HeadMode::EmptyLine, kTlsRecord.substr(0, 5), true, "",
-                 "EOF"},
+        HeadCase{"tls_record_cut_short", kTlsRecord.substr(0, 7), HeadMode::EmptyLine, kTlsRecord.substr(0, 5), true,
+                 "", "EOF"},
         HeadCase{"client_closes_inside_the_head", "GET / HT", HeadMode::EmptyLine, "GET / HT", true, "", "EOF"},
         HeadCase{"nothing_sent", "", HeadMode::EmptyLine, "", true, "", "EOF"}),
     [](const auto& test) { return test.param.name; });

@@ -109,14 +109,13 @@ TEST_P(RelayCopyPath, BothDirectionsArriveIntactAndEveryPipeComesBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RelayCopyPath,
-    ::testing::Values(CopyPathCase{"splice_5000_octets", 4, 8, 5000},
-                      CopyPathCase{"splice_6_mib", 4, 8, 6 << 20},
-                      CopyPathCase{"splice_one_idle_pipe_kept", 1, 8, 6 << 20},
-                      CopyPathCase{"buffer_fallback_5000_octets", 0, 0, 5000},
-                      CopyPathCase{"buffer_fallback_6_mib", 0, 0, 6 << 20}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RelayCopyPath,
+                         ::testing::Values(CopyPathCase{"splice_5000_octets", 4, 8, 5000},
+                                           CopyPathCase{"splice_6_mib", 4, 8, 6 << 20},
+                                           CopyPathCase{"splice_one_idle_pipe_kept", 1, 8, 6 << 20},
+                                           CopyPathCase{"buffer_fallback_5000_octets", 0, 0, 5000},
+                                           CopyPathCase{"buffer_fallback_6_mib", 0, 0, 6 << 20}),
+                         [](const auto& test) { return test.param.name; });
 
 // A direction waiting for its source holds no pipe, however much it has moved before.
 TEST(RelaySplice, AQuietDirectionHoldsNoPipe) {

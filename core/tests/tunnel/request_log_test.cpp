@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedTextCut,
                          ::testing::Values(CutCase{"Short", "abc", "abc"}, CutCase{"Exact", "abcdef", "abcdef"},
                                            CutCase{"Longer", "abcdefgh", "abcdef"},
                                            // "ab" then three 2-octet characters: the third does not fit
-                                           CutCase{"CutInsideACharacter", "ab\xC3\xA9\xC3\xA9\xC3\xA9", "ab\xC3\xA9\xC3\xA9"},
+                                           CutCase{"CutInsideACharacter", "ab\xC3\xA9\xC3\xA9\xC3\xA9",
+                                                   "ab\xC3\xA9\xC3\xA9"},
                                            // a 3-octet character across the bound
                                            CutCase{"CutInsideAWideCharacter", "abcde\xE4\xB8\xAD", "abcde"}),
                          [](const auto& test) { return test.param.name; });

@@ -104,8 +104,9 @@ inline void Echo(TestSocket& connection) {
 // Answers one HTTP request with the request head it received as the body, then closes.
 inline void HttpHeadEcho(TestSocket& connection) {
   const std::string head = connection.ReadUntil("\r\n\r\n");
-  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                             std::to_string(head.size()) + "\r\nConnection: close\r\n\r\n" + head;
+  const std::string answer =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(head.size()) +
+      "\r\nConnection: close\r\n\r\n" + head;
   connection.Send(answer);
 }
 

@@ -111,8 +111,8 @@ class TestSocket {
       pollfd p{fd_, static_cast<short>(POLLIN | (data.size() > sent_ ? POLLOUT : 0)), 0};
       if (!PollUntil(p, deadline)) break;
       if (p.revents & POLLOUT) {
-        const ssize_t n = ::send(fd_, data.data() + sent_, std::min<std::size_t>(data.size() - sent_, 256 * 1024),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd_, data.data() + sent_, std::min<std::size_t>(data.size() - sent_, 256 * 1024), MSG_NOSIGNAL);
         if (n > 0) sent_ += static_cast<std::size_t>(n);
       }
       if (p.revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -93,10 +93,10 @@ TEST(UpstreamIdleClose, CurlWithPausesBetweenUrlsGetsEveryAnswer) {
   WebServer web;
   web.Start();
   // Serial transfers at most 30 a minute: two seconds between them, on one kept proxy connection.
-  const ProgramRun run = RunProgram({"curl", "--silent", "--show-error", "--max-time", "30", "--rate", "30/m",
-                                     "--proxy", ProxyUrl(port), web.Url("/a"), web.Url("/b"), "--next", "--proxy",
-                                     ProxyUrl(port), "--data", "posted body", web.Url("/c")},
-                                    std::chrono::seconds(60));
+  const ProgramRun run = RunProgram(
+      {"curl", "--silent", "--show-error", "--max-time", "30", "--rate", "30/m", "--proxy", ProxyUrl(port),
+       web.Url("/a"), web.Url("/b"), "--next", "--proxy", ProxyUrl(port), "--data", "posted body", web.Url("/c")},
+      std::chrono::seconds(60));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "answer /aanswer /banswer /c");
   ASSERT_EQ(web.Requests().size(), 3u);
@@ -198,8 +198,9 @@ TEST(UpstreamIdleClose, AGetLostAsTheUpstreamClosesGoesOutOnceMore) {
   ASSERT_TRUE(client.Send("GET http://t.example/2 HTTP/1.1\r\nHost: t.example\r\n\r\n"));
   EXPECT_EQ(client.ReadExactly(again.size()), again);
   EXPECT_EQ(upstream.connections(), 2);
-  EXPECT_EQ(upstream.Lines(), (std::vector<std::string>{"GET http://t.example/1 HTTP/1.1", "GET http://t.example/2 HTTP/1.1",
-                                                        "GET http://t.example/2 HTTP/1.1"}));
+  EXPECT_EQ(upstream.Lines(),
+            (std::vector<std::string>{"GET http://t.example/1 HTTP/1.1", "GET http://t.example/2 HTTP/1.1",
+                                      "GET http://t.example/2 HTTP/1.1"}));
 }
 
 TEST(UpstreamIdleClose, APostLostAsTheUpstreamClosesIsAnswered502AndNeverResent) {

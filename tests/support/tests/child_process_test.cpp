@@ -48,8 +48,8 @@ TEST(Launcher, ProgramThatIsNotThereIsNamed) {
 TEST(Launcher, StreamsDirectoryAndOpenFileLimit) {
   TempDir dir;
   const std::string script = "pwd; ulimit -Sn; ulimit -Hn; cat; echo to-error >&2";
-  ChildProcess child({.args = {"sh", "-c", script}, .dir = dir.path(), .out = ToPipe(), .err = WithOutput(),
-                      .openFiles = 64});
+  ChildProcess child(
+      {.args = {"sh", "-c", script}, .dir = dir.path(), .out = ToPipe(), .err = WithOutput(), .openFiles = 64});
   ASSERT_TRUE(child.Started()) << child.Problem();
   // Standard input is /dev/null, so cat ends at once.
   EXPECT_EQ(child.ReadAll(20s), std::filesystem::canonical(dir.path()).string() + "\n64\n64\nto-error\n");
@@ -75,9 +75,8 @@ TEST(Launcher, EndsWithTheThreadThatStartedIt) {
 }
 
 TEST(Launcher, StopEndsAProgramThatIgnoresTerm) {
-  ChildProcess child({.args = {"sh", "-c", "trap '' TERM; echo ready; while :; do sleep 1; done"},
-                      .out = ToPipe(),
-                      .grace = 100ms});
+  ChildProcess child(
+      {.args = {"sh", "-c", "trap '' TERM; echo ready; while :; do sleep 1; done"}, .out = ToPipe(), .grace = 100ms});
   ASSERT_EQ(child.ReadLine(20s), "ready\n");
   EXPECT_EQ(child.Stop(), 128 + 9);
   EXPECT_EQ(child.HowItEnded(), "signal 9");

@@ -31,8 +31,7 @@ AccountService::AccountService(const AccountStore& accounts, AccountServiceSetti
 void AccountService::Register(httplib::Server& server) {
   server.Post("/api/login", RequireAppHeaders([this](const auto& req, auto& res) { Login(req, res); }));
   server.Post("/api/logout", RequireAppHeaders([this](const auto& req, auto& res) { Logout(req, res); }));
-  server.Post("/api/check_update",
-              RequireAppHeaders([this](const auto& req, auto& res) { CheckUpdate(req, res); }));
+  server.Post("/api/check_update", RequireAppHeaders([this](const auto& req, auto& res) { CheckUpdate(req, res); }));
   // The recharge, invitation and download links of the answers open in a browser.
   server.Get("/(pay|invite|download)", [this](const auto& req, auto& res) { ServeLinkPage(req, res); });
 }
@@ -76,8 +75,8 @@ void AccountService::CheckUpdate(const httplib::Request& request, httplib::Respo
 
 void AccountService::ServeLinkPage(const httplib::Request& request, httplib::Response& response) const {
   const std::string page = request.matches[1];
-  response.set_content("<!doctype html><title>provider-sim</title><p>The provider simulator has no " +
-                           page + " page; on a real service this link opens it.</p>",
+  response.set_content("<!doctype html><title>provider-sim</title><p>The provider simulator has no " + page +
+                           " page; on a real service this link opens it.</p>",
                        "text/html; charset=utf-8");
 }
 

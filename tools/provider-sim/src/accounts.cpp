@@ -76,8 +76,6 @@ const Account* AccountStore::Find(std::string_view username) const {
   return nullptr;
 }
 
-int AccountStore::IdOf(const Account& account) const {
-  return static_cast<int>(&account - accounts_.data()) + 1;
-}
+int AccountStore::IdOf(const Account& account) const { return static_cast<int>(&account - accounts_.data()) + 1; }
 
 }  // namespace provsim

@@ -21,8 +21,8 @@ struct AreaSources {
 };
 
 struct AreaFiles {
-  nlohmann::ordered_json countries;                       // the list as served
-  std::map<std::string, nlohmann::ordered_json> states;   // country code -> states object
+  nlohmann::ordered_json countries;                      // the list as served
+  std::map<std::string, nlohmann::ordered_json> states;  // country code -> states object
 };
 
 qor::Result<AreaFiles> BuildAreaFiles(const AreaSources& sources);

@@ -24,8 +24,6 @@ void AnswerEnvelopeWithJsonText(httplib::Response& response, int code, const std
   response.set_content(body, "application/json; charset=utf-8");
 }
 
-void AnswerFailure(httplib::Response& response, const std::string& msg) {
-  AnswerEnvelope(response, kCodeFailure, msg);
-}
+void AnswerFailure(httplib::Response& response, const std::string& msg) { AnswerEnvelope(response, kCodeFailure, msg); }
 
 }  // namespace provsim

@@ -38,7 +38,11 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
        [](Options& o, auto& n, auto& v) {
          return ParseNumber<std::uint16_t>(n, v, 0, 65535 - kContinentCount + 1, o.upstream_port);
        }},
-      {"--accounts", [](Options& o, auto&, auto& v) { o.accounts_file = v; return qor::Error(); }},
+      {"--accounts",
+       [](Options& o, auto&, auto& v) {
+         o.accounts_file = v;
+         return qor::Error();
+       }},
       {"--idle-close",
        [](Options& o, auto& n, auto& v) {
          std::uint32_t seconds = 0;
@@ -46,8 +50,16 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          o.idle_close = std::chrono::seconds(seconds);
          return err;
        }},
-      {"--areas", [](Options& o, auto&, auto& v) { o.areas_dir = v; return qor::Error(); }},
-      {"--payload-key", [](Options& o, auto&, auto& v) { o.payload_key = v; return qor::Error(); }},
+      {"--areas",
+       [](Options& o, auto&, auto& v) {
+         o.areas_dir = v;
+         return qor::Error();
+       }},
+      {"--payload-key",
+       [](Options& o, auto&, auto& v) {
+         o.payload_key = v;
+         return qor::Error();
+       }},
       {"--update-version",
        [](Options& o, auto& n, auto& v) {
          long long version = 0;
@@ -55,8 +67,16 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          if (!err) o.update.version = version;
          return err;
        }},
-      {"--update-url", [](Options& o, auto&, auto& v) { o.update.url = v; return qor::Error(); }},
-      {"--update-notes", [](Options& o, auto&, auto& v) { o.update.notes = v; return qor::Error(); }},
+      {"--update-url",
+       [](Options& o, auto&, auto& v) {
+         o.update.url = v;
+         return qor::Error();
+       }},
+      {"--update-notes",
+       [](Options& o, auto&, auto& v) {
+         o.update.notes = v;
+         return qor::Error();
+       }},
   };
   return options;
 }

@@ -15,7 +15,7 @@ namespace provsim {
 inline constexpr std::uint16_t kDefaultAccountPort = 18080;
 inline constexpr std::uint16_t kDefaultWebPort = 18081;
 inline constexpr std::uint16_t kDefaultUpstreamPort = 14950;  // and the next three
-inline constexpr int kContinentCount = 4;                      // common, us, sg, de
+inline constexpr int kContinentCount = 4;                     // common, us, sg, de
 
 struct Options {
   std::string host = "127.0.0.1";

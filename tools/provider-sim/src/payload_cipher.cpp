@@ -13,8 +13,8 @@ std::string XorWithKey(std::string_view key, std::string_view data) {
   return out;
 }
 
-std::string EncryptPayloadWithSalts(std::string_view password, std::string_view key,
-                                    std::string_view salt_t, std::string_view salt_u) {
+std::string EncryptPayloadWithSalts(std::string_view password, std::string_view key, std::string_view salt_t,
+                                    std::string_view salt_u) {
   if (salt_t.size() != kPayloadSaltLength || salt_u.size() != kPayloadSaltLength) {
     throw std::invalid_argument("payload salts must be 13 characters");
   }

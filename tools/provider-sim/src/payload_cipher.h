@@ -21,8 +21,8 @@ inline constexpr std::size_t kPayloadSaltLength = 13;
 std::string XorWithKey(std::string_view key, std::string_view data);
 
 // `salt_t` and `salt_u` must be kPayloadSaltLength ASCII characters; the key ASCII.
-std::string EncryptPayloadWithSalts(std::string_view password, std::string_view key,
-                                    std::string_view salt_t, std::string_view salt_u);
+std::string EncryptPayloadWithSalts(std::string_view password, std::string_view key, std::string_view salt_t,
+                                    std::string_view salt_u);
 
 // Fresh random salts on every call.
 std::string EncryptPayload(std::string_view password, std::string_view key);

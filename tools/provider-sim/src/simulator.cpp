@@ -58,8 +58,8 @@ nlohmann::ordered_json Simulator::Endpoints() const {
   endpoints["account_service"] = account_http_.BaseUrl();
   endpoints["web_api"] = web_http_.BaseUrl();
   endpoints["upstream"] = {{"http", upstreams}, {"socks5", upstreams}};
-  endpoints["continents"] = {{"common", upstreams.at(0)}, {"us", upstreams.at(1)},
-                             {"sg", upstreams.at(2)}, {"de", upstreams.at(3)}};
+  endpoints["continents"] = {
+      {"common", upstreams.at(0)}, {"us", upstreams.at(1)}, {"sg", upstreams.at(2)}, {"de", upstreams.at(3)}};
   endpoints["admin"] = account_http_.BaseUrl() + kAdminLoginsPath;
   endpoints["echo_host"] = kEchoHostName;
   endpoints["demo_account"] = accounts_.Demo().username;

@@ -6,8 +6,7 @@
 namespace provsim {
 
 void WebApi::Register(httplib::Server& server) {
-  server.Post("/get_all_area_all",
-              RequireAppHeaders([this](const auto& req, auto& res) { AllAreas(req, res); }));
+  server.Post("/get_all_area_all", RequireAppHeaders([this](const auto& req, auto& res) { AllAreas(req, res); }));
 }
 
 void WebApi::AllAreas(const httplib::Request& request, httplib::Response& response) const {

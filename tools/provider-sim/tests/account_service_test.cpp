@@ -17,8 +17,8 @@ TEST_F(AccountService, SignInAnswersTheFullPayloadWithARecoverablePassword) {
   EXPECT_EQ(answer["code"], 1);
   EXPECT_EQ(answer["msg"], "ok");
   const auto& payload = answer["ret_data"];
-  for (const char* key : {"info", "proxy_domain", "balance", "inviter_url", "ip", "pay_desk_url", "s",
-                          "session_id", "referral_url"}) {
+  for (const char* key :
+       {"info", "proxy_domain", "balance", "inviter_url", "ip", "pay_desk_url", "s", "session_id", "referral_url"}) {
     EXPECT_TRUE(payload.contains(key)) << key;
   }
   for (const char* key : {"email", "username", "pwd", "ip_nums", "areas", "level", "total_money"}) {
@@ -87,8 +87,8 @@ TEST_F(AccountServiceOfferingUpdate, OlderBuildsGetTheUpdateRecord) {
   const auto answer = PostForm(client, "/api/check_update", {{"version", "4"}});
   EXPECT_EQ(answer["code"], 1);
   const auto& record = answer["ret_data"];
-  for (const char* key : {"desc", "down_url", "force_update", "show_version", "version", "download_path",
-                          "exec_type", "website_domain"}) {
+  for (const char* key : {"desc", "down_url", "force_update", "show_version", "version", "download_path", "exec_type",
+                          "website_domain"}) {
     EXPECT_TRUE(record.contains(key)) << key;
   }
   EXPECT_EQ(record["force_update"], "true");
@@ -124,8 +124,8 @@ TEST_P(AccountServiceHeaders, RefusesRequestsWithoutTheAppsHeaders) {
   }
   if (GetParam().value) headers.emplace(GetParam().header, GetParam().value);
   auto client = AccountClient();
-  auto result = client.Post("/api/login", headers,
-                            httplib::Params{{"username", "demo"}, {"password", "demo-pass-2024"}});
+  auto result =
+      client.Post("/api/login", headers, httplib::Params{{"username", "demo"}, {"password", "demo-pass-2024"}});
   ASSERT_TRUE(result);
   const auto answer = nlohmann::json::parse(result->body);
   EXPECT_EQ(answer["code"], -1);

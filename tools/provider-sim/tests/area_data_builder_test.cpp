@@ -33,9 +33,8 @@ AreaSources MiniSources() {
 TEST(AreaDataBuilder, CountriesAreListedByTheirCommonEnglishName) {
   auto files = BuildAreaFiles(MiniSources());
   ASSERT_FALSE(files.err) << files.err.Text();
-  EXPECT_EQ(files.value.countries.dump(),
-            R"([{"en_name":"Antarctica","name":"AQ"},{"en_name":"Bolivia","name":"BO"},)"
-            R"({"en_name":"France","name":"FR"}])");
+  EXPECT_EQ(files.value.countries.dump(), R"([{"en_name":"Antarctica","name":"AQ"},{"en_name":"Bolivia","name":"BO"},)"
+                                          R"({"en_name":"France","name":"FR"}])");
 }
 
 TEST(AreaDataBuilder, CitiesGoUnderTheirTopLevelSubdivisionOnce) {

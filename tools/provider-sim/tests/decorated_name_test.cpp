@@ -32,18 +32,21 @@ TEST_P(DecoratedNameParses, IntoItsParts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DecoratedNameParses,
-    ::testing::Values(
-        NameCase{"ZoneOnly", "user1-zone-qor", {"user1", "qor"}},
-        NameCase{"StickyCountry", "user1-zone-qor-rg-US-sn-1a0a20b3-ts-10",
-                 {"user1", "qor", "US", "", "", "", "1a0a20b3", 10}},
-        NameCase{"EveryPart", "acc-zone-z-rg-DE-st-Bayern-city-München-asn-3320-sn-ab-ts-5",
-                 {"acc", "z", "DE", "Bayern", "München", "3320", "ab", 5}},
-        NameCase{"EmptyZone", "user1-zone--rg-US", {"user1", "", "US"}},
-        NameCase{"HyphensInsideValues", "a-b-zone-qor-rg-DE-st-Baden-Württemberg-city-Winston-Salem",
-                 {"a-b", "qor", "DE", "Baden-Württemberg", "Winston-Salem"}},
-        NameCase{"BlanksInsideValues", "u-zone-qor-rg-US-st-New York-city-New York City",
-                 {"u", "qor", "US", "New York", "New York City"}},
-        NameCase{"CityWithoutState", "u-zone-qor-rg-US-city-Boston", {"u", "qor", "US", "", "Boston"}}),
+    ::testing::Values(NameCase{"ZoneOnly", "user1-zone-qor", {"user1", "qor"}},
+                      NameCase{"StickyCountry",
+                               "user1-zone-qor-rg-US-sn-1a0a20b3-ts-10",
+                               {"user1", "qor", "US", "", "", "", "1a0a20b3", 10}},
+                      NameCase{"EveryPart",
+                               "acc-zone-z-rg-DE-st-Bayern-city-München-asn-3320-sn-ab-ts-5",
+                               {"acc", "z", "DE", "Bayern", "München", "3320", "ab", 5}},
+                      NameCase{"EmptyZone", "user1-zone--rg-US", {"user1", "", "US"}},
+                      NameCase{"HyphensInsideValues",
+                               "a-b-zone-qor-rg-DE-st-Baden-Württemberg-city-Winston-Salem",
+                               {"a-b", "qor", "DE", "Baden-Württemberg", "Winston-Salem"}},
+                      NameCase{"BlanksInsideValues",
+                               "u-zone-qor-rg-US-st-New York-city-New York City",
+                               {"u", "qor", "US", "New York", "New York City"}},
+                      NameCase{"CityWithoutState", "u-zone-qor-rg-US-city-Boston", {"u", "qor", "US", "", "Boston"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 struct BadName {
@@ -58,17 +61,16 @@ class DecoratedNameRejects : public ::testing::TestWithParam<BadName> {};
 
 TEST_P(DecoratedNameRejects, Malformed) { EXPECT_TRUE(ParseDecoratedName(GetParam().text).err); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DecoratedNameRejects,
-    ::testing::Values(BadName{"PlainAccount", "user1"}, BadName{"NoAccount", "-zone-qor"},
-                      BadName{"SessionWithoutTime", "u-zone-qor-sn-ab"},
-                      BadName{"TimeWithoutSession", "u-zone-qor-ts-10"},
-                      BadName{"ZeroMinutes", "u-zone-qor-sn-ab-ts-0"},
-                      BadName{"NegativeMinutes", "u-zone-qor-sn-ab-ts--3"},
-                      BadName{"MinutesNotANumber", "u-zone-qor-sn-ab-ts-10m"},
-                      BadName{"EmptySession", "u-zone-qor-sn--ts-10"},
-                      BadName{"EmptyCountry", "u-zone-qor-rg--st-X"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, DecoratedNameRejects,
+                         ::testing::Values(BadName{"PlainAccount", "user1"}, BadName{"NoAccount", "-zone-qor"},
+                                           BadName{"SessionWithoutTime", "u-zone-qor-sn-ab"},
+                                           BadName{"TimeWithoutSession", "u-zone-qor-ts-10"},
+                                           BadName{"ZeroMinutes", "u-zone-qor-sn-ab-ts-0"},
+                                           BadName{"NegativeMinutes", "u-zone-qor-sn-ab-ts--3"},
+                                           BadName{"MinutesNotANumber", "u-zone-qor-sn-ab-ts-10m"},
+                                           BadName{"EmptySession", "u-zone-qor-sn--ts-10"},
+                                           BadName{"EmptyCountry", "u-zone-qor-rg--st-X"}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace provsim

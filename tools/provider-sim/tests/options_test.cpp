@@ -21,8 +21,8 @@ TEST(Options, DefaultsAreTheDocumentedFixedPortsAndTheDataBesideTheProgram) {
 }
 
 TEST(Options, ValuesComeSeparateOrAfterAnEqualsSign) {
-  auto options = ParseOptions({"--account-port", "0", "--web-port=9001", "--upstream-port=0", "--update-version",
-                               "7", "--update-force", "--accounts=/tmp/a.json", "--allow-any-target"},
+  auto options = ParseOptions({"--account-port", "0", "--web-port=9001", "--upstream-port=0", "--update-version", "7",
+                               "--update-force", "--accounts=/tmp/a.json", "--allow-any-target"},
                               kDefaults);
   ASSERT_FALSE(options.err) << options.err.Text();
   EXPECT_EQ(options.value.account_port, 0);
@@ -36,9 +36,8 @@ TEST(Options, ValuesComeSeparateOrAfterAnEqualsSign) {
 
 TEST(Options, RejectsWhatItCannotUse) {
   const std::vector<std::vector<std::string>> bad{
-      {"--account-port", "65536"}, {"--web-port", "x"},          {"--upstream-port", "65534"},
-      {"--update-version", "0"},   {"--no-such-option"},         {"--accounts"},
-      {"--payload-key", ""},       {"--payload-key", "with blank"}};
+      {"--account-port", "65536"}, {"--web-port", "x"}, {"--upstream-port", "65534"}, {"--update-version", "0"},
+      {"--no-such-option"},        {"--accounts"},      {"--payload-key", ""},        {"--payload-key", "with blank"}};
   for (const auto& args : bad) EXPECT_TRUE(ParseOptions(args, kDefaults).err) << args.front();
 }
 

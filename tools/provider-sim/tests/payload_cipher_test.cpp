@@ -28,13 +28,13 @@ TEST_P(PayloadRoundTrip, TheAppRecoversThePassword) {
   for (const char octet : octets) EXPECT_LT(static_cast<unsigned char>(octet), 128);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passwords, PayloadRoundTrip,
-    ::testing::Values(PasswordCase{"Plain", "demo-pass-2024"}, PasswordCase{"OneCharacter", "x"},
-                      PasswordCase{"Empty", ""}, PasswordCase{"FormAndUrlSpecials", "a&b+c;d#e%f=g h"},
-                      PasswordCase{"LongerThanTheDigestKey", std::string(100, 'p') + "!"},
-                      PasswordCase{"NotUtf8Text", std::string("\xff\x00\x80", 3)}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Passwords, PayloadRoundTrip,
+                         ::testing::Values(PasswordCase{"Plain", "demo-pass-2024"}, PasswordCase{"OneCharacter", "x"},
+                                           PasswordCase{"Empty", ""},
+                                           PasswordCase{"FormAndUrlSpecials", "a&b+c;d#e%f=g h"},
+                                           PasswordCase{"LongerThanTheDigestKey", std::string(100, 'p') + "!"},
+                                           PasswordCase{"NotUtf8Text", std::string("\xff\x00\x80", 3)}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(PayloadCipher, FreshSaltsGiveDifferentPayloadsForOnePassword) {
   const std::string key = QOR_PAYLOAD_KEY;

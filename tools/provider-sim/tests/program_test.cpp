@@ -51,9 +51,7 @@ TEST(Program, FailsWhenAPortIsTaken) {
   close(holder);
 }
 
-TEST(Program, RejectsUnknownOptions) {
-  EXPECT_EQ(ExitStatus({"--no-such-option"}), 2);
-}
+TEST(Program, RejectsUnknownOptions) { EXPECT_EQ(ExitStatus({"--no-such-option"}), 2); }
 
 }  // namespace
 }  // namespace provsim

@@ -28,11 +28,10 @@ void SetTimeouts(int fd) {
 std::filesystem::path BuiltDataDir() { return qor::test_support::BinPath("provider-sim-data"); }
 
 httplib::Headers AppHeaders() {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  return {{"platform", "mac_apm"}, {"language", "en"},      {"lang", "en"},
-          {"channel", "normal"},   {"union-id", "test-id"}, {"version", "1"},
-          {"oem", "roreriro"},     {"timestamp", std::to_string(now.count())}};
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return {{"platform", "mac_apm"}, {"language", "en"}, {"lang", "en"},      {"channel", "normal"},
+          {"union-id", "test-id"}, {"version", "1"},   {"oem", "roreriro"}, {"timestamp", std::to_string(now.count())}};
 }
 
 // The App decodes base64 into one character per octet and XORs UTF-8 octets; with the ASCII
@@ -221,8 +220,8 @@ std::string Socks5UserPass(const std::string& user, const std::string& password)
 }
 
 std::string Socks5ConnectDomain(const std::string& host, std::uint16_t port) {
-  return std::string{0x05, 0x01, 0x00, 0x03, static_cast<char>(host.size())} + host +
-         static_cast<char>(port >> 8) + static_cast<char>(port & 0xFF);
+  return std::string{0x05, 0x01, 0x00, 0x03, static_cast<char>(host.size())} + host + static_cast<char>(port >> 8) +
+         static_cast<char>(port & 0xFF);
 }
 
 }  // namespace provsim::test

@@ -31,8 +31,7 @@ TEST_F(UpstreamHttp, ConnectToTheEchoHostReportsTheTargeting) {
   for (const char* target : {"ip.sim:80", "ip.sim:443"}) {
     TcpClient client(Upstream());
     client.Send(std::string("CONNECT ") + target + " HTTP/1.1\r\n" +
-                BasicAuthorization("demo-zone-qor-rg-DE-st-Bayern-city-München-sn-ab12cd34-ts-10", kPassword) +
-                "\r\n");
+                BasicAuthorization("demo-zone-qor-rg-DE-st-Bayern-city-München-sn-ab12cd34-ts-10", kPassword) + "\r\n");
     EXPECT_EQ(client.ReadExactly(39), "HTTP/1.1 200 Connection established\r\n\r\n");
     const auto echo = EchoOver(client);
     EXPECT_EQ(echo["account"], "demo");
@@ -49,7 +48,8 @@ TEST_F(UpstreamHttp, ConnectToTheEchoHostReportsTheTargeting) {
 
 TEST_F(UpstreamHttp, ReadsAHeadThatArrivesInPieces) {
   TcpClient client(Upstream());
-  const std::string request = "CONNECT ip.sim:80 HTTP/1.1\r\n" + BasicAuthorization("demo-zone-qor", kPassword) + "\r\n";
+  const std::string request =
+      "CONNECT ip.sim:80 HTTP/1.1\r\n" + BasicAuthorization("demo-zone-qor", kPassword) + "\r\n";
   for (const char octet : request) client.Send(std::string(1, octet));
   EXPECT_EQ(client.ReadExactly(39), "HTTP/1.1 200 Connection established\r\n\r\n");
   EXPECT_EQ(EchoOver(client)["zone"], "qor");
@@ -247,12 +247,12 @@ TEST_P(UpstreamHttpUnframable, GetsBadRequestAndNothingReachesTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Framing, UpstreamHttpUnframable,
-    ::testing::Values(
-        Unframable{"LengthAndChunked", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n"},
-        Unframable{"OtherCoding", "Transfer-Encoding: gzip\r\n", "abc"},
-        Unframable{"LengthNotANumber", "Content-Length: 3x\r\n", "abc"},
-        Unframable{"ConflictingLengths", "Content-Length: 3\r\nContent-Length: 4\r\n", "abcd"},
-        Unframable{"BadChunkSize", "Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"}),
+    ::testing::Values(Unframable{"LengthAndChunked", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n",
+                                 "3\r\nabc\r\n0\r\n\r\n"},
+                      Unframable{"OtherCoding", "Transfer-Encoding: gzip\r\n", "abc"},
+                      Unframable{"LengthNotANumber", "Content-Length: 3x\r\n", "abc"},
+                      Unframable{"ConflictingLengths", "Content-Length: 3\r\nContent-Length: 4\r\n", "abcd"},
+                      Unframable{"BadChunkSize", "Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(UpstreamSocks5, ConnectToTheEchoHostByName) {
 
 TEST_F(UpstreamSocks5, MessagesSplitAcrossWritesAreReadWhole) {
   TcpClient client(Upstream());
-  const std::string all = Octets({0x05, 0x01, 0x02}) + Socks5UserPass("demo-zone-qor", kPassword) +
-                          Socks5ConnectDomain("ip.sim", 80);
+  const std::string all =
+      Octets({0x05, 0x01, 0x02}) + Socks5UserPass("demo-zone-qor", kPassword) + Socks5ConnectDomain("ip.sim", 80);
   for (const char octet : all) client.Send(std::string(1, octet));
   EXPECT_EQ(client.ReadExactly(2 + 2 + 10), Octets({0x05, 0x02, 0x01, 0x00, 0x05, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0}));
 }

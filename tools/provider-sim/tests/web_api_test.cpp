@@ -19,8 +19,8 @@ TEST_F(WebApi, WithoutCacheKeyAnswersTheCountryList) {
     const auto& countries = answer["ret_data"];
     ASSERT_TRUE(countries.is_array());
     EXPECT_GT(countries.size(), 240u);
-    const auto germany = std::find_if(countries.begin(), countries.end(),
-                                      [](const auto& c) { return c["name"] == "DE"; });
+    const auto germany =
+        std::find_if(countries.begin(), countries.end(), [](const auto& c) { return c["name"] == "DE"; });
     ASSERT_NE(germany, countries.end());
     EXPECT_EQ((*germany)["en_name"], "Germany");
   }

@@ -11,7 +11,8 @@ namespace provsim {
 namespace {
 
 TEST(HttpHead, ParsesRequestLineAndFields) {
-  auto head = ParseHttpHead("CONNECT ip.sim:443 HTTP/1.1\r\nHost: ip.sim:443\r\nproxy-authorization:  Basic eA== \r\n\r\n");
+  auto head =
+      ParseHttpHead("CONNECT ip.sim:443 HTTP/1.1\r\nHost: ip.sim:443\r\nproxy-authorization:  Basic eA== \r\n\r\n");
   ASSERT_FALSE(head.err) << head.err.Text();
   EXPECT_EQ(head.value.method, "CONNECT");
   EXPECT_EQ(head.value.target, "ip.sim:443");
@@ -34,8 +35,9 @@ TEST(HttpHead, KeepAliveFollowsVersionAndConnectionField) {
 }
 
 TEST(HttpHead, RewriteReplacesTargetAndDropsProxyFields) {
-  auto head = ParseHttpHead("GET http://h/x HTTP/1.1\r\nHost: h\r\nProxy-Authorization: Basic eA==\r\n"
-                            "proxy-connection: keep-alive\r\nAccept: */*\r\n\r\n");
+  auto head = ParseHttpHead(
+      "GET http://h/x HTTP/1.1\r\nHost: h\r\nProxy-Authorization: Basic eA==\r\n"
+      "proxy-connection: keep-alive\r\nAccept: */*\r\n\r\n");
   ASSERT_FALSE(head.err);
   EXPECT_EQ(RewriteHttpHead(head.value, "/x", {"Proxy-Authorization", "Proxy-Connection"}),
             "GET /x HTTP/1.1\r\nHost: h\r\nAccept: */*\r\n\r\n");
@@ -60,15 +62,15 @@ TEST_P(AbsoluteUri, SplitsIntoTargetAndOriginForm) {
   EXPECT_EQ(parsed.value.origin_form, GetParam().origin_form);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uris, AbsoluteUri,
-    ::testing::Values(UriCase{"DefaultPort", "http://ip.sim/", "ip.sim:80", "/"},
-                      UriCase{"NoPath", "http://ip.sim", "ip.sim:80", "/"},
-                      UriCase{"PortAndQuery", "HTTP://127.0.0.1:8080/a/b?c=d", "127.0.0.1:8080", "/a/b?c=d"},
-                      UriCase{"QueryWithoutPath", "http://h?x=1", "h:80", "/?x=1"},
-                      UriCase{"UserInfoDropped", "http://u:p@h:81/", "h:81", "/"},
-                      UriCase{"Ipv6", "http://[::1]:8080/x", "[::1]:8080", "/x"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uris, AbsoluteUri,
+                         ::testing::Values(UriCase{"DefaultPort", "http://ip.sim/", "ip.sim:80", "/"},
+                                           UriCase{"NoPath", "http://ip.sim", "ip.sim:80", "/"},
+                                           UriCase{"PortAndQuery", "HTTP://127.0.0.1:8080/a/b?c=d", "127.0.0.1:8080",
+                                                   "/a/b?c=d"},
+                                           UriCase{"QueryWithoutPath", "http://h?x=1", "h:80", "/?x=1"},
+                                           UriCase{"UserInfoDropped", "http://u:p@h:81/", "h:81", "/"},
+                                           UriCase{"Ipv6", "http://[::1]:8080/x", "[::1]:8080", "/x"}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(TargetAddress, RejectsBadTargets) {
   for (const char* text : {"https://h/", "/relative", "http://h:0/", "http://h:65536/", "http://:80/"}) {

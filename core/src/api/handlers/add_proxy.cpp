@@ -26,15 +26,16 @@ Error PlaceRange(Proxy::ItemConfig& item) {
   if (item.Multiply < 1 || item.Multiply > kMaxMultiply) return Error(kMultiplyTooLarge);
   if (item.Port < 0) return Error(kBadPort);
   if (item.Port == 0) {
-    const auto ports = allocatePorts(kFirstAutoPort, kLastAutoPort,
-                                     server::CoreState::Get().UsedPorts().Snapshot(), item.Multiply);
+    const auto ports =
+        allocatePorts(kFirstAutoPort, kLastAutoPort, server::CoreState::Get().UsedPorts().Snapshot(), item.Multiply);
     if (ports.err) return ports.err;
     item.Port = ports.value.front();
   }
   // Looked at in place: a copy of the list would copy every stored proxy's open ports.
   const bool clashes = server::CoreState::Get().WithConfig([&item](const Proxy::Config& config) {
-    return std::any_of(config.contact.Proxies.begin(), config.contact.Proxies.end(),
-                       [&item](const Proxy::ItemConfig& stored) { return StartsOrEndsInside(item.Port, item.Multiply, stored); });
+    return std::any_of(
+        config.contact.Proxies.begin(), config.contact.Proxies.end(),
+        [&item](const Proxy::ItemConfig& stored) { return StartsOrEndsInside(item.Port, item.Multiply, stored); });
   });
   return clashes ? Error(kBadPort) : Error();
 }

@@ -80,7 +80,8 @@ void manualChange(const httplib::Request& req, httplib::Response& res) {
   const auto proxy = ServingProxy();
   // The current ports close first, so they count as free.
   const auto freed = static_cast<std::int64_t>(proxy->GetProxyManager().PortCount());
-  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(config.contact.Proxies), freed)) return WriteFailure(res, err.Text());
+  if (Error err = CheckRoomForPorts(Proxy::TotalPorts(config.contact.Proxies), freed))
+    return WriteFailure(res, err.Text());
   for (const std::int64_t index : IndexesInUse(*proxy)) StopProxyPorts(*proxy, index);
   // Busy ports are left out, not moved: the list is used as given.
   for (Proxy::ItemConfig& item : config.contact.Proxies) {

@@ -92,7 +92,8 @@ Result<BodyFraming> RequestBodyFraming(std::string_view head) {
 
 Result<ResponseHead> ParseResponseHead(std::string_view head, std::string_view requestMethod) {
   const auto status = StatusLine(head);
-  if (!status) return {{}, Error("bad status line: " + std::string(head.substr(0, std::min<std::size_t>(head.find('\n'), 50))))};
+  if (!status)
+    return {{}, Error("bad status line: " + std::string(head.substr(0, std::min<std::size_t>(head.find('\n'), 50))))};
   Result<std::vector<HeaderField>> fields = ParseHeaderFields(head);
   if (fields.err) return {{}, fields.err};
   ResponseHead response;
@@ -102,8 +103,8 @@ Result<ResponseHead> ParseResponseHead(std::string_view head, std::string_view r
     return std::any_of(connection.begin(), connection.end(), [&](std::string_view v) { return ListsToken(v, token); });
   };
   response.keepsAlive = status->second ? lists("keep-alive") : !lists("close");
-  const bool bodiless = requestMethod == "HEAD" || response.status < 200 || response.status == 204 ||
-                        response.status == 304;
+  const bool bodiless =
+      requestMethod == "HEAD" || response.status < 200 || response.status == 204 || response.status == 304;
   if (bodiless) return {response, {}};
   Result<BodyFraming> framing =
       FramingOf(fields.value, Result<BodyFraming>{{Kind::UntilClose, 0}, {}}, Kind::UntilClose);

@@ -47,14 +47,14 @@ class BodyScanner {
 
  private:
   enum class State {
-    Data,           // `remaining` octets of a chunk or a Content-Length body
+    Data,  // `remaining` octets of a chunk or a Content-Length body
     UntilClose,
-    ChunkSize,      // hex digits
-    ChunkExtension, // after the size, up to CR
+    ChunkSize,       // hex digits
+    ChunkExtension,  // after the size, up to CR
     ChunkSizeLF,
     ChunkDataCR,
     ChunkDataLF,
-    TrailerStart,   // CR here ends the body
+    TrailerStart,  // CR here ends the body
     TrailerLine,
     TrailerLF,
     FinalLF,

@@ -10,8 +10,8 @@
 
 namespace qor::socks {
 
-ClientConn::ClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout,
-                       std::string user, std::string password, std::string addr)
+ClientConn::ClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout, std::string user,
+                       std::string password, std::string addr)
     : user(std::move(user)),
       password(std::move(password)),
       conn(&conn),
@@ -19,17 +19,16 @@ ClientConn::ClientConn(net::Conn& conn, std::string network, net::Clock::duratio
       addr(std::move(addr)),
       network(std::move(network)) {}
 
-ClientConn NewClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout,
-                         std::string user, std::string password, std::string addr) {
-  return ClientConn(conn, std::move(network), timeout, std::move(user), std::move(password),
-                    std::move(addr));
+ClientConn NewClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout, std::string user,
+                         std::string password, std::string addr) {
+  return ClientConn(conn, std::move(network), timeout, std::move(user), std::move(password), std::move(addr));
 }
 
 asio::awaitable<Error> ClientConn::write(std::span<const std::uint8_t> message, const char* what) {
   conn->SetDeadline(net::Clock::now() + timeout);
   if (const std::error_code ec = co_await conn->WriteAll(message)) {
-    co_return Error(std::string("proxy: failed to write ") + what + " to SOCKS5 proxy at " + addr +
-                    ": " + net::ErrorText(ec));
+    co_return Error(std::string("proxy: failed to write ") + what + " to SOCKS5 proxy at " + addr + ": " +
+                    net::ErrorText(ec));
   }
   conn->SetDeadline(net::kNoDeadline);
   co_return Error();
@@ -38,8 +37,8 @@ asio::awaitable<Error> ClientConn::write(std::span<const std::uint8_t> message, 
 asio::awaitable<Error> ClientConn::read(std::span<std::uint8_t> buffer, const char* what) {
   conn->SetDeadline(net::Clock::now() + timeout);
   if (const std::error_code ec = co_await net::ReadFull(*conn, buffer)) {
-    co_return Error(std::string("proxy: failed to read ") + what + " from SOCKS5 proxy at " + addr +
-                    ": " + net::ErrorText(ec));
+    co_return Error(std::string("proxy: failed to read ") + what + " from SOCKS5 proxy at " + addr + ": " +
+                    net::ErrorText(ec));
   }
   conn->SetDeadline(net::kNoDeadline);
   co_return Error();

@@ -16,8 +16,8 @@ namespace qor::socks {
 class ClientConn {
  public:
   // addr: the destination "host:port" the proxy is asked to reach.
-  ClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout, std::string user,
-             std::string password, std::string addr);
+  ClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout, std::string user, std::string password,
+             std::string addr);
 
   // The whole exchange; success means the connection now carries the tunnel to addr.
   asio::awaitable<Error> Handshake();
@@ -37,7 +37,7 @@ class ClientConn {
   std::string network;
 };
 
-ClientConn NewClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout,
-                         std::string user, std::string password, std::string addr);
+ClientConn NewClientConn(net::Conn& conn, std::string network, net::Clock::duration timeout, std::string user,
+                         std::string password, std::string addr);
 
 }  // namespace qor::socks

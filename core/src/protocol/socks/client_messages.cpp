@@ -67,8 +67,7 @@ std::vector<std::uint8_t> ClientGreeting(std::string_view user, std::string_view
   return {kVersion, 1, Method_NO_AUTH};
 }
 
-Result<std::uint8_t> ParseMethodChoice(std::span<const std::uint8_t, 2> answer,
-                                       const std::string& addr) {
+Result<std::uint8_t> ParseMethodChoice(std::span<const std::uint8_t, 2> answer, const std::string& addr) {
   if (answer[0] != kVersion) {
     return {0, Error(ProxyAt(addr) + " has unexpected version " + std::to_string(answer[0]))};
   }
@@ -114,19 +113,21 @@ Result<BoundAddress> ParseReplyHead(std::span<const std::uint8_t, 4> head, const
     return {{}, Error(ProxyAt(addr) + " failed to connect: " + std::string(failure))};
   }
   switch (head[3]) {
-    case ATYP_IPV4: return {{kIPv4Size, false}, {}};
-    case ATYP_IPV6: return {{kIPv6Size, false}, {}};
-    case ATYP_DOMAIN: return {{0, true}, {}};
+    case ATYP_IPV4:
+      return {{kIPv4Size, false}, {}};
+    case ATYP_IPV6:
+      return {{kIPv6Size, false}, {}};
+    case ATYP_DOMAIN:
+      return {{0, true}, {}};
     default:
-      return {{}, Error("proxy: got unknown address type " + std::to_string(head[3]) +
-                        " from SOCKS5 proxy at " + addr)};
+      return {{},
+              Error("proxy: got unknown address type " + std::to_string(head[3]) + " from SOCKS5 proxy at " + addr)};
   }
 }
 
 Error CheckBoundNameLength(std::uint8_t length, const std::string& addr) {
   if (length < kMinBoundName) {
-    return Error("proxy: got bound name of " + std::to_string(length) +
-                 " octets from SOCKS5 proxy at " + addr);
+    return Error("proxy: got bound name of " + std::to_string(length) + " octets from SOCKS5 proxy at " + addr);
   }
   return Error();
 }

@@ -24,8 +24,7 @@ Result<std::uint16_t> ParseDestinationPort(std::string_view text);
 std::vector<std::uint8_t> ClientGreeting(std::string_view user, std::string_view password);
 
 // The method the proxy chose, from its two-octet answer to the greeting.
-Result<std::uint8_t> ParseMethodChoice(std::span<const std::uint8_t, 2> answer,
-                                       const std::string& addr);
+Result<std::uint8_t> ParseMethodChoice(std::span<const std::uint8_t, 2> answer, const std::string& addr);
 
 // 01 ULEN user PLEN password. Credentials longer than a length octet can say are an error.
 Result<std::vector<std::uint8_t>> AuthRequest(std::string_view user, std::string_view password,

@@ -13,8 +13,7 @@ namespace {
 constexpr std::size_t kGreetingHeadSize = 2;  // VER, NMETHODS
 
 Error LengthError(std::size_t n, std::size_t want) {
-  return Error("socks methods data length error  n=" + std::to_string(n) +
-               "  buf=" + std::to_string(want));
+  return Error("socks methods data length error  n=" + std::to_string(n) + "  buf=" + std::to_string(want));
 }
 
 }  // namespace
@@ -48,8 +47,7 @@ Result<MethodsRequest> ParseMethodsRequest(std::span<const std::uint8_t> greetin
   return {std::move(request), {}};
 }
 
-asio::awaitable<Result<MethodsRequest>> NewMethodsRequest(net::Conn& conn,
-                                                          std::span<const std::uint8_t> preRead) {
+asio::awaitable<Result<MethodsRequest>> NewMethodsRequest(net::Conn& conn, std::span<const std::uint8_t> preRead) {
   Result<MethodsRequest> parsed;
   if (preRead.size() >= kGreetingHeadSize) {
     parsed = ParseMethodsRequest(preRead);

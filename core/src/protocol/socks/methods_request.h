@@ -32,7 +32,6 @@ Result<MethodsRequest> ParseMethodsRequest(std::span<const std::uint8_t> greetin
 
 // The greeting from preRead when it holds at least two octets (the caller has already read it),
 // else from one read of at most kGreetingReadSize octets.
-asio::awaitable<Result<MethodsRequest>> NewMethodsRequest(net::Conn& conn,
-                                                          std::span<const std::uint8_t> preRead);
+asio::awaitable<Result<MethodsRequest>> NewMethodsRequest(net::Conn& conn, std::span<const std::uint8_t> preRead);
 
 }  // namespace qor::socks

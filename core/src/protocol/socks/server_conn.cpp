@@ -16,12 +16,12 @@ Error Failure(const std::string& text, const std::error_code& ec) {
 
 }  // namespace
 
-ServerConn::ServerConn(net::Conn& conn, net::Clock::duration timeout,
-                       inteface::BasicAuthInterface& auth, std::vector<std::uint8_t> header)
+ServerConn::ServerConn(net::Conn& conn, net::Clock::duration timeout, inteface::BasicAuthInterface& auth,
+                       std::vector<std::uint8_t> header)
     : conn(&conn), timeout(timeout), auth(&auth), header(std::move(header)) {}
 
-ServerConn NewServerConn(net::Conn& conn, net::Clock::duration timeout,
-                         inteface::BasicAuthInterface& auth, std::vector<std::uint8_t> header) {
+ServerConn NewServerConn(net::Conn& conn, net::Clock::duration timeout, inteface::BasicAuthInterface& auth,
+                         std::vector<std::uint8_t> header) {
   return ServerConn(conn, timeout, auth, std::move(header));
 }
 
@@ -91,8 +91,7 @@ asio::awaitable<Error> ServerConn::negotiateMethod(const std::string& clientIp) 
   co_return Error();
 }
 
-asio::awaitable<Error> ServerConn::authenticate(const std::string& remote,
-                                                const std::string& clientIp) {
+asio::awaitable<Error> ServerConn::authenticate(const std::string& remote, const std::string& clientIp) {
   std::array<std::uint8_t, kAuthReadSize> buffer;
   setReadDeadline();
   const net::ReadResult read = co_await conn->ReadSome(buffer);

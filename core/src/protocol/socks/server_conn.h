@@ -61,7 +61,7 @@ class ServerConn {
   inteface::Auth clientAuth;
 };
 
-ServerConn NewServerConn(net::Conn& conn, net::Clock::duration timeout,
-                         inteface::BasicAuthInterface& auth, std::vector<std::uint8_t> header);
+ServerConn NewServerConn(net::Conn& conn, net::Clock::duration timeout, inteface::BasicAuthInterface& auth,
+                         std::vector<std::uint8_t> header);
 
 }  // namespace qor::socks

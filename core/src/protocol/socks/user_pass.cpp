@@ -15,8 +15,8 @@ Result<UserPass> ParseUserPass(std::span<const std::uint8_t> message) {
   const std::size_t userLength = n >= kUserOffset ? message[1] : 0;
   const std::size_t passwordOffset = kUserOffset + userLength + 1;  // after PLEN
   if (n < passwordOffset) {
-    return {{}, Error("auth info data length error n=" + std::to_string(n) +
-                      " need=" + std::to_string(passwordOffset))};
+    return {{},
+            Error("auth info data length error n=" + std::to_string(n) + " need=" + std::to_string(passwordOffset))};
   }
   const auto text = [&](std::size_t from, std::size_t to) {
     return std::string(message.begin() + static_cast<std::ptrdiff_t>(from),

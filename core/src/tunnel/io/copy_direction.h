@@ -69,13 +69,13 @@ class CopyDirection {
   void* const owner_;
 
   CopyResult result_;
-  bool splice_ = true;           // cleared for good once splice refuses these sockets
-  bool sourceDrained_ = false;   // the last fill was short: the source has nothing more for now
-  bool inBurst_ = false;         // octets have moved since the last readiness wait
-  std::size_t turn_ = 0;         // octets moved since the last wait or yield
+  bool splice_ = true;          // cleared for good once splice refuses these sockets
+  bool sourceDrained_ = false;  // the last fill was short: the source has nothing more for now
+  bool inBurst_ = false;        // octets have moved since the last readiness wait
+  std::size_t turn_ = 0;        // octets moved since the last wait or yield
   std::optional<BorrowedPipe> pipe_;
   std::optional<BorrowedBuffer> buffer_;
-  std::size_t unsentFrom_ = 0;   // buffer_[unsentFrom_, unsentTo_) is read but not yet written
+  std::size_t unsentFrom_ = 0;  // buffer_[unsentFrom_, unsentTo_) is read but not yet written
   std::size_t unsentTo_ = 0;
 };
 

@@ -88,8 +88,8 @@ class DetachedPair final : private OwnedConns, public RelayPair {
 
 }  // namespace
 
-asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
-                                   std::atomic<std::int64_t>* progress, PipePool& pipes) {
+asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source, std::atomic<std::int64_t>* progress,
+                                   PipePool& pipes) {
   return asio::async_initiate<const asio::use_awaitable_t<>&, void(CopyResult)>(
       [&destination, &source, progress, &pipes](auto handler) {
         using Copy = AwaitedCopy<decltype(handler)>;

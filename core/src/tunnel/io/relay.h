@@ -29,8 +29,7 @@ struct CopyResult {
 // comes back as the error. The copy does not use the connections' deadlines: closing either
 // connection ends it.
 asio::awaitable<CopyResult> ioCopy(net::Conn& destination, net::Conn& source,
-                                   std::atomic<std::int64_t>* progress = nullptr,
-                                   PipePool& pipes = PipePool::Shared());
+                                   std::atomic<std::int64_t>* progress = nullptr, PipePool& pipes = PipePool::Shared());
 
 // Counters a relay raises as it writes, beside its own: those of the port the tunnel came in on,
 // read while tunnels run. Either may be null.
@@ -54,6 +53,6 @@ asio::awaitable<void> ioBind(net::Conn& upstream, net::Conn& client, TrafficCall
 // nothing of the handler stays in memory for the tunnel's life. The meters must outlive the relay
 // (the callback may hold what owns them).
 void ioBindDetached(net::Conn upstream, net::Conn client, TrafficCallback callback, bool closeBoth,
-                   TrafficMeters meters = {});
+                    TrafficMeters meters = {});
 
 }  // namespace qor::io

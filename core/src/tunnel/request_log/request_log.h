@@ -26,7 +26,7 @@
 namespace qor::CommonTcp {
 
 struct RequestLogPage {
-  std::int64_t changed = 0;  // the log's latest change number when it was read
+  std::int64_t changed = 0;              // the log's latest change number when it was read
   std::vector<RequestLogEntry> entries;  // newest first
 };
 

@@ -17,7 +17,14 @@ enum class LoggedProtocol : std::uint8_t { Socks5, Connect, Http };
 
 // "open" while the tunnel runs, "ok" once it ended having reached the target (a plain request
 // that got no answer too: its status stays 0), else the counters' failure cause.
-enum class LoggedResult : std::uint8_t { Open, Ok, ClientHandshake, UpstreamUnreachable, UpstreamRefused, UpstreamTimeout };
+enum class LoggedResult : std::uint8_t {
+  Open,
+  Ok,
+  ClientHandshake,
+  UpstreamUnreachable,
+  UpstreamRefused,
+  UpstreamTimeout
+};
 
 // The control API's names: "socks5", "connect", "http"; "open", "ok", "client_handshake", ...
 std::string_view ProtocolName(LoggedProtocol protocol);
@@ -28,9 +35,9 @@ LoggedResult ResultOf(FailureCause cause);
 inline constexpr std::size_t kClientMax = 47;   // "[IPv6]:port" whole
 inline constexpr std::size_t kSessionMax = 11;  // the composer's ids have 8
 inline constexpr std::size_t kMethodMax = 11;
-inline constexpr std::size_t kTargetMax = 63;   // "host:port"
+inline constexpr std::size_t kTargetMax = 63;  // "host:port"
 inline constexpr std::size_t kPathMax = 63;
-inline constexpr std::size_t kErrorMax = 115;   // the counters' failure texts fit whole, but for long host names
+inline constexpr std::size_t kErrorMax = 115;  // the counters' failure texts fit whole, but for long host names
 
 struct RequestLogEntry {
   std::int64_t id = 0;      // per proxy from 1, in opening order; 0: an empty slot

@@ -17,7 +17,8 @@ std::int64_t RequestRecord::ElapsedMs(Clock::time_point at) const {
 
 void RequestRecord::Answered(int status, Clock::time_point at) {
   if (!log_) return;
-  connectMs_ = static_cast<std::int32_t>(std::min<std::int64_t>(ElapsedMs(at), std::numeric_limits<std::int32_t>::max()));
+  connectMs_ =
+      static_cast<std::int32_t>(std::min<std::int64_t>(ElapsedMs(at), std::numeric_limits<std::int32_t>::max()));
   status_ = static_cast<std::uint16_t>(status);
 }
 

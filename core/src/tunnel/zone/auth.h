@@ -16,8 +16,8 @@ struct Auth {
   std::string Asn;  // carrier
   std::string ProxyName;
   std::string ProxyPassword;
-  std::string ProxyServiceType;  // "http" or "socks"
-  std::string ProxyUrl;          // upstream host:port
+  std::string ProxyServiceType;               // "http" or "socks"
+  std::string ProxyUrl;                       // upstream host:port
   std::map<std::string, std::string> Params;  // "zone", "session", "sessTime"
 
   // Fills ProxyName with the decorated name

@@ -4,8 +4,7 @@
 
 namespace qor::net {
 
-ConnRegistry::Entry::Entry(Entry&& other) noexcept
-    : registry_(std::move(other.registry_)), at_(other.at_) {}
+ConnRegistry::Entry::Entry(Entry&& other) noexcept : registry_(std::move(other.registry_)), at_(other.at_) {}
 
 ConnRegistry::Entry& ConnRegistry::Entry::operator=(Entry&& other) noexcept {
   if (this != &other) {

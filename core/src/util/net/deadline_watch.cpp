@@ -5,8 +5,7 @@
 
 namespace qor::net {
 
-DeadlineWatch::DeadlineWatch(asio::execution_context& context)
-    : asio::execution_context::service(context) {
+DeadlineWatch::DeadlineWatch(asio::execution_context& context) : asio::execution_context::service(context) {
   head_.prev_ = &head_;
   head_.next_ = &head_;
 }

@@ -18,7 +18,7 @@ struct Targeting {
   std::string state;
   std::string city;
   std::string asn;
-  std::string session;     // empty: a new exit IP for every connection
+  std::string session;      // empty: a new exit IP for every connection
   int session_minutes = 0;  // how long a sticky session keeps its exit IP
 
   bool Sticky() const { return !session.empty(); }

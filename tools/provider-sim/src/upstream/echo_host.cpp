@@ -33,8 +33,7 @@ awaitable<bool> AnswerEcho(BufferedStream& client, const Admission& admission, c
   // The body is read only to find where the next request starts.
   if ((co_await ReadBody(client, framing.value, DeadlineIn(kMessageTimeout))).err) co_return false;
   const bool keep_alive = request.KeepsAlive();
-  const std::string answer =
-      HttpAnswer(200, "OK", "application/json", EchoReport(admission).dump() + "\n", keep_alive);
+  const std::string answer = HttpAnswer(200, "OK", "application/json", EchoReport(admission).dump() + "\n", keep_alive);
   co_return !(co_await client.Write(answer, DeadlineIn(kMessageTimeout))) && keep_alive;
 }
 

@@ -25,7 +25,7 @@ class ExitIpPicker {
     Clock::time_point expires;
   };
 
-  std::string NextAddress();  // caller holds mutex_
+  std::string NextAddress();                // caller holds mutex_
   void DropExpired(Clock::time_point now);  // caller holds mutex_
 
   std::mutex mutex_;

@@ -110,7 +110,8 @@ awaitable<bool> ForwardRequest(BufferedStream& client, std::uint16_t port, Upstr
   auto admission = co_await AdmitHttpRequest(client, context.gate, port, request, address);
   if (!admission) co_return false;
   if (IsEchoHost(uri.value.target)) {
-    if (!IsEchoPort(uri.value.target.port)) co_return co_await Refuse(client, 502, "Bad Gateway", "cannot reach " + address);
+    if (!IsEchoPort(uri.value.target.port))
+      co_return co_await Refuse(client, 502, "Bad Gateway", "cannot reach " + address);
     co_return co_await AnswerEcho(client, *admission, request);
   }
   auto body = co_await ReadBody(client, framing.value, DeadlineIn(kMessageTimeout));
@@ -119,7 +120,7 @@ awaitable<bool> ForwardRequest(BufferedStream& client, std::uint16_t port, Upstr
       RewriteHttpHead(request, uri.value.origin_form, {"Proxy-Authorization", "Proxy-Connection"}) + body.value;
   const bool carries_on =
       co_await Exchange(client, target, uri.value, context.allow_any_target, outgoing, request.method);
-  co_return carries_on && request.KeepsAlive();
+  co_return carries_on&& request.KeepsAlive();
 }
 
 // Waits for the next request on a kept connection no longer than the idle time, then closes it

@@ -5,8 +5,8 @@
 
 namespace provsim {
 
-awaitable<std::optional<Admission>> AdmitHttpRequest(BufferedStream& client, UpstreamGate& gate,
-                                                     std::uint16_t port, const HttpHead& head, std::string target) {
+awaitable<std::optional<Admission>> AdmitHttpRequest(BufferedStream& client, UpstreamGate& gate, std::uint16_t port,
+                                                     const HttpHead& head, std::string target) {
   UpstreamRequest request{port, "http", head.method, {}, {}, std::move(target)};
   const auto credentials = ParseBasicAuthorization(head.Header("Proxy-Authorization").value_or(""));
   qor::Result<Admission> admission{{}, qor::Error("no credentials")};

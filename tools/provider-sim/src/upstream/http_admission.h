@@ -12,7 +12,7 @@
 namespace provsim {
 
 // `target` is "host:port" as the admin record shows it.
-awaitable<std::optional<Admission>> AdmitHttpRequest(BufferedStream& client, UpstreamGate& gate,
-                                                     std::uint16_t port, const HttpHead& head, std::string target);
+awaitable<std::optional<Admission>> AdmitHttpRequest(BufferedStream& client, UpstreamGate& gate, std::uint16_t port,
+                                                     const HttpHead& head, std::string target);
 
 }  // namespace provsim

@@ -2,8 +2,8 @@
 
 namespace provsim {
 
-std::string HttpAnswer(int status, std::string_view reason, std::string_view content_type,
-                       std::string_view body, bool keep_alive, std::string_view extra_fields) {
+std::string HttpAnswer(int status, std::string_view reason, std::string_view content_type, std::string_view body,
+                       bool keep_alive, std::string_view extra_fields) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
   out += "Content-Type: " + std::string(content_type) + "\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -19,8 +19,8 @@ std::string HttpRefusal(int status, std::string_view reason, std::string_view te
 }
 
 std::string ProxyAuthRequired(std::string_view text) {
-  return HttpAnswer(407, "Proxy Authentication Required", "text/plain; charset=utf-8", std::string(text) + "\n",
-                    false, "Proxy-Authenticate: Basic realm=\"provider-sim\"\r\n");
+  return HttpAnswer(407, "Proxy Authentication Required", "text/plain; charset=utf-8", std::string(text) + "\n", false,
+                    "Proxy-Authenticate: Basic realm=\"provider-sim\"\r\n");
 }
 
 }  // namespace provsim

@@ -12,13 +12,13 @@
 namespace provsim {
 
 struct UpstreamLogin {
-  std::uint16_t port = 0;   // the upstream port the client used
-  std::string protocol;     // "http" or "socks5"
-  std::string command;      // "CONNECT", "GET", ... for HTTP; "CONNECT" for SOCKS5
-  std::string username;     // the decorated name as received
-  std::string target;       // host:port; empty when refused before the target was known
-  std::string exit_ip;      // empty when refused
-  std::string result;       // "ok" or why it was refused
+  std::uint16_t port = 0;  // the upstream port the client used
+  std::string protocol;    // "http" or "socks5"
+  std::string command;     // "CONNECT", "GET", ... for HTTP; "CONNECT" for SOCKS5
+  std::string username;    // the decorated name as received
+  std::string target;      // host:port; empty when refused before the target was known
+  std::string exit_ip;     // empty when refused
+  std::string result;      // "ok" or why it was refused
 };
 
 class LoginLog {

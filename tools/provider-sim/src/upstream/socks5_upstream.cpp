@@ -28,10 +28,14 @@ std::string ReplyOf(Reply code) { return std::string{kVersion, code, 0x00, 0x01,
 
 std::string CommandName(char command) {
   switch (command) {
-    case 0x01: return "CONNECT";
-    case 0x02: return "BIND";
-    case 0x03: return "UDP ASSOCIATE";
-    default: return "command " + std::to_string(static_cast<unsigned char>(command));
+    case 0x01:
+      return "CONNECT";
+    case 0x02:
+      return "BIND";
+    case 0x03:
+      return "UDP ASSOCIATE";
+    default:
+      return "command " + std::to_string(static_cast<unsigned char>(command));
   }
 }
 
@@ -69,7 +73,8 @@ awaitable<qor::Result<std::string>> ReadDestinationHost(BufferedStream& client, 
 awaitable<bool> Authenticate(BufferedStream& client, UpstreamRequest& request, UpstreamGate& gate) {
   auto greeting = co_await client.ReadExactly(2, DeadlineIn(kMessageTimeout));
   if (greeting.err || greeting.value[0] != kVersion) co_return false;
-  auto methods = co_await client.ReadExactly(static_cast<unsigned char>(greeting.value[1]), DeadlineIn(kMessageTimeout));
+  auto methods =
+      co_await client.ReadExactly(static_cast<unsigned char>(greeting.value[1]), DeadlineIn(kMessageTimeout));
   if (methods.err) co_return false;
   if (methods.value.find(kMethodUserPassword) == std::string::npos) {
     gate.RecordRefusal(request, qor::Error("no credentials"));

@@ -20,8 +20,8 @@ awaitable<DialOutcome> DialTarget(const TargetAddress& target, bool allow_any_ta
   const SteadyTime deadline = std::chrono::steady_clock::now() + kDialTimeout;
   const auto executor = co_await asio::this_coro::executor;
   tcp::resolver resolver(executor);
-  auto resolved = co_await BeforeDeadline(
-      resolver.async_resolve(target.host, std::to_string(target.port), kUseTuple), deadline);
+  auto resolved =
+      co_await BeforeDeadline(resolver.async_resolve(target.host, std::to_string(target.port), kUseTuple), deadline);
   if (!resolved) co_return Refused(DialRefusal::kUnreachable, "resolving " + target.host + " timed out");
   auto& [resolve_error, endpoints] = *resolved;
   if (resolve_error) co_return Refused(DialRefusal::kUnreachable, resolve_error.message());

@@ -20,8 +20,7 @@ awaitable<void> OpenTunnel(BufferedStream& client, const TargetAddress& target, 
   DialOutcome dialled = co_await DialTarget(target, allow_any_target);
   if (!dialled.socket) {
     const bool not_allowed = dialled.refusal == DialRefusal::kNotAllowed;
-    co_await client.Write(not_allowed ? plan.not_allowed_answer : plan.unreachable_answer,
-                          DeadlineIn(kMessageTimeout));
+    co_await client.Write(not_allowed ? plan.not_allowed_answer : plan.unreachable_answer, DeadlineIn(kMessageTimeout));
     co_return;
   }
   BufferedStream upstream(std::move(*dialled.socket));

@@ -9,7 +9,7 @@ namespace provsim {
 
 struct UpstreamContext {
   UpstreamGate& gate;
-  bool allow_any_target = false;  // else only loopback targets are dialled
+  bool allow_any_target = false;        // else only loopback targets are dialled
   std::chrono::seconds idle_close{60};  // see Options::idle_close
 };
 

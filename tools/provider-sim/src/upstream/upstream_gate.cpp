@@ -4,8 +4,8 @@ namespace provsim {
 namespace {
 
 UpstreamLogin LogEntry(const UpstreamRequest& request, std::string exit_ip, std::string result) {
-  return {request.port, request.protocol, request.command, request.username, request.target,
-          std::move(exit_ip), std::move(result)};
+  return {request.port,   request.protocol,   request.command,  request.username,
+          request.target, std::move(exit_ip), std::move(result)};
 }
 
 }  // namespace
