@@ -139,7 +139,8 @@ void LimitOpenFiles(pid_t pid, rlim_t limit) {
 
 TEST(ManyPortsTest, PortsBeyondTheOpenFileLimitAreRefusedWholeWithTheLimitNamed) {
   CoreProcess core;
-  const std::int64_t base = FreePortRun(1000);
+  // Only the ten ports the core opens must be free: the refusals come before any port is bound.
+  const std::int64_t base = FreePortRun(10);
   LimitOpenFiles(core.Pid(), 900);
   const std::string refusal = "open-file limit too low: 1000 more ports need 1512 descriptors (512 kept for tunnels), ";
   const auto expectRefused = [&](const json& answer) {

@@ -64,15 +64,12 @@ TEST(AddProxyTest, AutomaticAllocationTakesTheNextFreeRunAndIndex) {
                                       {"proxy_url", "upstream.test:8080"},
                                       {"session", 7},
                                       {"username", "mallory"},
-                                      {"password", "stolen"},
-                                      {"open_ports", {"1"}}});
+                                      {"password", "stolen"}});
   ASSERT_EQ(second["code"], 1) << second;
   EXPECT_EQ(second["data"]["index"], 2);
   EXPECT_EQ(second["data"]["port"], second_port);
   EXPECT_EQ(second["data"]["session"], 7);
-  std::vector<std::string> second_open = {"1"};
-  for (const std::string& port : PortTexts(second_port, 3)) second_open.push_back(port);
-  EXPECT_EQ(second["data"]["open_ports"], json(second_open));
+  EXPECT_EQ(second["data"]["open_ports"], json(PortTexts(second_port, 3)));
   for (const json& added : {first, second}) {
     EXPECT_EQ(added["data"]["username"], "");
     EXPECT_EQ(added["data"]["password"], "");
@@ -163,13 +160,29 @@ TEST(AddProxyTest, ARangeThatStartsOrEndsInsideAStoredOneIsRefused) {
   ExpectFileMatchesDetailList(core);
 }
 
+TEST(AddProxyTest, OpenPortsSentComeBeforeTheOpenedOnes) {
+  CoreProcess core;
+  const std::int64_t base = FreePortRun(3);
+  json config = ProxyJson(base, 3);
+  config["open_ports"] = {"1"};
+  const json added = AddProxy(core, config);
+  ASSERT_EQ(added["code"], 1) << added;
+  std::vector<std::string> expected = {"1"};
+  for (const std::string& port : PortTexts(base, 3)) expected.push_back(port);
+  EXPECT_EQ(added["data"]["open_ports"], json(expected));
+  ExpectFileMatchesDetailList(core);
+}
+
 TEST(AddProxyTest, ABusyPortMovesTheRangePastIt) {
   CoreProcess core;
   const std::int64_t base = FreePortRun(8);
   asio::io_context io;
   asio::ip::tcp::acceptor holder(io, {asio::ip::tcp::v4(), static_cast<unsigned short>(base + 2)});
 
-  const json added = AddProxy(core, ProxyJson(base, 5));
+  // The open_ports sent go with the try that failed: the moved range lists only its own.
+  json config = ProxyJson(base, 5);
+  config["open_ports"] = {"1"};
+  const json added = AddProxy(core, config);
   ASSERT_EQ(added["code"], 1) << added;
   EXPECT_EQ(added["data"]["port"], base + 3);
   EXPECT_EQ(added["data"]["open_ports"], json(PortTexts(base + 3, 5)));
