@@ -186,7 +186,8 @@ class TestProxyManagerScreen : public qor::test::LinkedScreenFixture {
     addMixedProxies();
     const Json before = proxies();
     click(cell(1, "rowCopy"));
-    QTRY_COMPARE_WITH_TIMEOUT(coreIndexes().size(), 4, 5000);
+    // Beside a full parallel test run the copy's add has been seen to take longer than 5 s.
+    QTRY_COMPARE_WITH_TIMEOUT(coreIndexes().size(), 4, 15000);
     QTRY_COMPARE(rowIndexes().size(), 4);
     const Json copy = proxies()[3];
     QCOMPARE(copy.value("name", ""), before[1].value("name", ""));
