@@ -56,7 +56,7 @@ class TestAutostart : public QObject {
     QTest::newRow("set") << QByteArray("/tmp/qor-config")
                          << QStringLiteral("/tmp/qor-config/autostart");
     QTest::newRow("unset") << QByteArray() << QDir::homePath() + "/.config/autostart";
-    // The base directory specification ignores a relative path.
+    // XDG's base directory rules ignore a relative XDG_CONFIG_HOME.
     QTest::newRow("relative") << QByteArray("config") << QDir::homePath() + "/.config/autostart";
   }
   void theFolderFollowsXdgConfigHome() {

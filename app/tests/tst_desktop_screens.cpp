@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app_window.h"
+#include "canned_proxy_list.h"
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
@@ -26,21 +27,7 @@ class MemoryBackend : public SystemProxyBackend {
 };
 
 Json proxyList() {
-  Json proxies = Json::array();
-  for (int index : {1, 2}) {
-    proxies.push_back({{"index", index},
-                       {"name", "office-" + std::to_string(index)},
-                       {"zone", "residential"},
-                       {"country", "US"},
-                       {"state", ""},
-                       {"city", ""},
-                       {"asn", ""},
-                       {"session_time", 0},
-                       {"ip_type", 0},
-                       {"port", 31000 + index * 10},
-                       {"multiply", 1}});
-  }
-  return Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
+  return qor::test::cannedProxyListAnswer({{1, "office-1", 31010}, {2, "office-2", 31020}});
 }
 
 }  // namespace

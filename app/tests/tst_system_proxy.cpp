@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "canned_proxy_list.h"
 #include "common/home_page_controller.h"
 #include "common/initial_binding.h"
 #include "common/method_channel.h"
@@ -81,21 +82,10 @@ class TestSystemProxy : public QObject {
   static inline std::vector<std::pair<int, int>> listed;
 
   static Json proxyList() {
-    Json proxies = Json::array();
-    for (const auto& [index, port] : listed) {
-      proxies.push_back({{"index", index},
-                         {"name", "p" + std::to_string(index)},
-                         {"zone", "residential"},
-                         {"country", "US"},
-                         {"state", ""},
-                         {"city", ""},
-                         {"asn", ""},
-                         {"session_time", 0},
-                         {"ip_type", 0},
-                         {"port", port},
-                         {"multiply", 1}});
-    }
-    return Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
+    std::vector<qor::test::CannedProxy> proxies;
+    for (const auto& [index, port] : listed)
+      proxies.push_back({index, "p" + std::to_string(index), port});
+    return qor::test::cannedProxyListAnswer(proxies);
   }
 
   static void bind() {
