@@ -30,7 +30,8 @@ inline qor::app::Json cannedProxyListAnswer(const std::vector<CannedProxy>& list
                        {"port", proxy.port},
                        {"multiply", 1}});
   }
-  return qor::app::Json{{"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
+  return qor::app::Json{
+      {"code", 1}, {"msg", "ok"}, {"data", {{"contact", {{"proxies", proxies}}}}}};
 }
 
 }  // namespace qor::test
