@@ -64,7 +64,7 @@ int FreePort() {
 
 int FreePortRun(int count) {
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> first(20000, 30000 - count);
+  std::uniform_int_distribution<int> first(21000, 31000 - count);
   for (int attempt = 0; attempt < 200; ++attempt) {
     const int base = first(random);
     bool allFree = true;

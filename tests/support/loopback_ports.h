@@ -8,8 +8,9 @@ namespace qor::test_support {
 int FreePort();
 
 // The first of `count` consecutive ports that are all free right now (IPv4 and IPv6), picked at
-// random in 20000..30000: away from the core's automatic allocation (from 10000) and from the
-// kernel's ephemeral ports. Throws when no such run is found.
+// random in 21000..31000: away from the core's automatic allocation (from 10000; while a test
+// holds 10000..19999, others' automatic ranges go on from 20000) and from the kernel's ephemeral
+// ports. Throws when no such run is found.
 int FreePortRun(int count);
 
 // Whether a listener could bind 0.0.0.0:port now as the core's listeners do (SO_REUSEADDR, so
